@@ -1,0 +1,75 @@
+#include "base/Format.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "base/OrderedMap.h"
+#include "base/TypeName.h"
+
+namespace {
+
+struct Case {
+    const char* pattern;
+    std::vector<Base::Value> args;
+    const char* expected;
+};
+
+TEST(FormatTest, CompositePatterns) {
+    const Base::DateTime t{2024, 3, 9, 17, 5, 2, 45};
+    const Case cases[] = {
+        {"{0} and {1}", {"a", 2}, "a and 2"},
+        {"{1}{0}{1}", {"x", "y"}, "yxy"},
+        {"{{0}} {0}", {7}, "{0} 7"},
+        {"{0:yyyy-MM-dd HH:mm:ss}", {t}, "2024-03-09 17:05:02"},
+        {"{0:D3}|{1:X}|{2:F2}", {7, 255, 1.005}, "007|FF|1.00"},
+        {"[{0,4}][{0,-4}]", {"ab"}, "[  ab][ab  ]"},
+        {"{0} {1}", {true, false}, "True False"},
+        {"{0}", {0.15f}, "0.15"},
+        {"{0}", {1e20}, "1E+20"},
+        {"{0}", {0.00001}, "1E-05"},
+        {"{0}", {123456789.0}, "123456789"},
+        // Malformed or missing placeholders stay as written.
+        {"{2} {x} {0", {"a"}, "{2} {x} {0"},
+        {"{0,abc}", {"a"}, "{0,abc}"},
+        {"lone } brace {", {}, "lone } brace {"},
+        {"{0}", {nullptr}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Base::Format(c.pattern, c.args), c.expected) << c.pattern;
+    }
+}
+
+TEST(FormatTest, ExceptionArgumentIsItsDescription) {
+    std::runtime_error e("boom");
+    Base::Value v(e);
+    ASSERT_TRUE(v.IsException());
+    EXPECT_EQ(v.Get<Base::ExceptionInfo>().type, "std.runtime_error");
+    EXPECT_EQ(v.ToString(), "std.runtime_error: boom");
+}
+
+namespace Sample::Inner {
+struct Widget {};
+}  // namespace Sample::Inner
+
+TEST(TypeNameTest, DottedNames) {
+    EXPECT_EQ(Base::TypeName<Sample::Inner::Widget>(), "Sample.Inner.Widget");
+    EXPECT_EQ(Base::ShortTypeName<Sample::Inner::Widget>(), "Widget");
+}
+
+TEST(OrderedMapTest, KeepsInsertionOrderThroughErase) {
+    Base::OrderedMap<std::string, int> m;
+    m["b"] = 1;
+    m["a"] = 2;
+    m["c"] = 3;
+    m.erase("a");
+    m.insert_or_assign("b", 9);
+    m["d"] = 4;
+    std::vector<std::string> keys = m.keys();
+    EXPECT_EQ(keys, (std::vector<std::string>{"b", "c", "d"}));
+    EXPECT_EQ(m.at("b"), 9);
+    EXPECT_EQ(*m.get("d"), 4);
+    EXPECT_EQ(m.get("a"), nullptr);
+}
+
+}  // namespace
