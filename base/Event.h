@@ -19,8 +19,9 @@ public:
     Callback() = default;
     Callback(std::nullptr_t) {}
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_r_v<R, F&, Args...>)
-    Callback(F&& f) : fn_(std::make_shared<std::function<R(Args...)>>(std::forward<F>(f))) {}
+    requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_r_v<R, F&, Args...>)
+        Callback(F&& f)
+        : fn_(std::make_shared<std::function<R(Args...)>>(std::forward<F>(f))) {}
 
     R operator()(Args... args) const { return (*fn_)(std::forward<Args>(args)...); }
     explicit operator bool() const { return fn_ && *fn_; }
@@ -82,6 +83,25 @@ public:
         }
     }
     void operator()(Args... args) const { Invoke(args...); }
+
+    // Invoke, except that an exception from one handler is handed to onError (inside the catch
+    // block, so std::current_exception() names it) and the next handler still runs.
+    template <class OnError>
+    void InvokeCatching(OnError&& onError, Args... args) const {
+        if (handlers_.empty()) {
+            return;
+        }
+        auto snapshot = handlers_;
+        for (auto& h : snapshot) {
+            if (h->alive && h->fn) {
+                try {
+                    h->fn(args...);
+                } catch (...) {
+                    onError();
+                }
+            }
+        }
+    }
 
 private:
     struct Entry {

@@ -77,10 +77,18 @@ void CapturingLogSink::Clear() {
     entries_.clear();
 }
 
-void Debug::Log(std::string_view text) { Write(LogType::Log, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogType::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogType::Error, text); }
-void Debug::LogException(const Base::ExceptionInfo& exception) { Write(LogType::Exception, exception.ToString()); }
+void Debug::Log(std::string_view text) {
+    Write(LogType::Log, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogType::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogType::Error, text);
+}
+void Debug::LogException(const Base::ExceptionInfo& exception) {
+    Write(LogType::Exception, exception.ToString());
+}
 
 void Debug::Write(LogType type, std::string_view text) {
     auto& s = State();

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+namespace Engine {
+
+namespace detail {
+// Shared between an engine object and every reference to it; cleared when the object is destroyed.
+struct Lifetime {
+    bool alive = true;
+};
+}  // namespace detail
+
+// Anything that lives in a scene: game objects and the behaviours they carry. The scene owns
+// them; everyone else holds plain pointers while they know the object lives, or a Ref otherwise.
+class Object {
+public:
+    Object() : lifetime_(std::make_shared<detail::Lifetime>()) {}
+    virtual ~Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // False from the moment the scene destroyed the object (its OnDestroy has run).
+    bool alive() const { return lifetime_->alive; }
+
+protected:
+    friend class Player;
+    template <class T>
+    friend class Ref;
+    void MarkDead() { lifetime_->alive = false; }
+
+private:
+    std::shared_ptr<detail::Lifetime> lifetime_;
+};
+
+// A reference that notices destruction: once the scene has destroyed the object, the reference
+// compares equal to nullptr and Get() gives nullptr. Make it from a pointer to a live object.
+template <class T>
+class Ref {
+    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
+
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : object_(object) {
+        if (object) {
+            lifetime_ = static_cast<const Object*>(object)->lifetime_;
+        }
+    }
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const { return lifetime_ && lifetime_->alive ? object_ : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+    bool operator==(const Ref& other) const { return Get() == other.Get(); }
+
+private:
+    T* object_ = nullptr;
+    std::shared_ptr<const detail::Lifetime> lifetime_;
+};
+
+// Whether the referenced object still lives.
+template <class T>
+bool Exists(const Ref<T>& ref) {
+    return ref.Get() != nullptr;
+}
+
+}  // namespace Engine

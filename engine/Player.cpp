@@ -1,0 +1,483 @@
+#include "engine/Player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "base/Reset.h"
+#include "base/TypeName.h"
+#include "engine/CallbackGuard.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+
+namespace Engine {
+
+namespace {
+
+struct Players {
+    std::unique_ptr<Player> main;
+    std::vector<Player*> current;  // constructed players and players while they step, innermost last
+};
+
+Players& ThePlayers() {
+    static Players players;
+    return players;
+}
+
+const bool kReset = Base::RegisterReset("Engine.Player", [] { ThePlayers().main.reset(); });
+
+// Makes a player current for a while.
+class CurrentScope {
+public:
+    explicit CurrentScope(Player* player) : player_(player) { ThePlayers().current.push_back(player); }
+    ~CurrentScope() {
+        auto& list = ThePlayers().current;
+        auto it = std::find(list.rbegin(), list.rend(), player_);
+        if (it != list.rend()) {
+            list.erase(std::next(it).base());
+        }
+    }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    Player* player_;
+};
+
+void ReportAt(const char* where) {
+    CallbackGuard::Report(where, std::current_exception());
+}
+
+}  // namespace
+
+Player::Player(MainTag) : clock_(), scheduler_(clock_) {}
+
+Player::Player() : Player(MainTag{}) {
+    ThePlayers().current.push_back(this);
+}
+
+Player::~Player() {
+    Teardown();
+    auto& list = ThePlayers().current;
+    std::erase(list, this);
+}
+
+Player& Player::Main() {
+    auto& players = ThePlayers();
+    if (!players.main) {
+        players.main.reset(new Player(MainTag{}));
+    }
+    return *players.main;
+}
+
+Player& Player::Current() {
+    auto& players = ThePlayers();
+    return players.current.empty() ? Main() : *players.current.back();
+}
+
+Player::DispatchScope::~DispatchScope() {
+    if (--player_.dispatchDepth_ == 0 && player_.quitRequested_) {
+        player_.ProcessQuit();
+    }
+}
+
+template <class F>
+void Player::Call(Behaviour* behaviour, const char* callback, F&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        std::string where = callback;
+        where += " of ";
+        where += Base::TypeNameOf(typeid(*behaviour));
+        where += " on '";
+        where += behaviour->name();
+        where += "'";
+        CallbackGuard::Report(where, std::current_exception());
+    }
+}
+
+void Player::timeScale(float scale) {
+    if (!(scale >= 0.0f) || std::isinf(scale)) {
+        Debug::LogWarning("Time scale must be a finite number of at least 0; it stays unchanged");
+        return;
+    }
+    time_.timeScale = scale;
+}
+
+Base::HandlerId Player::AddFrameHook(std::function<void()> hook) {
+    return Current().frameHooks_.Add(std::move(hook));
+}
+
+bool Player::RemoveFrameHook(Base::HandlerId id) {
+    return Current().frameHooks_.Remove(id);
+}
+
+void Player::Step(float unscaledDeltaSeconds) {
+    if (!playing_ || tearingDown_) {
+        return;
+    }
+    if (inFrame_) {
+        Debug::LogWarning("Player.Step called from inside a frame; ignored");
+        return;
+    }
+    CurrentScope current(this);
+    DispatchScope scope(*this);
+    inFrame_ = true;
+
+    float dt =
+        std::isfinite(unscaledDeltaSeconds) && unscaledDeltaSeconds > 0.0f ? unscaledDeltaSeconds : 0.0f;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    time_.timeSinceLevelLoad += time_.deltaTime;
+    clock_.frame = time_.frameCount;
+    clock_.time = time_.time;
+    clock_.unscaledTime = time_.unscaledTime;
+
+    frameHooks_.InvokeCatching([] { ReportAt("frame hook"); });
+
+    const std::int64_t frame = time_.frameCount;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b->started_ && b->enabled_ && b->awoken_ && !b->pendingDestroy_ && !b->destroying_ &&
+            b->createdFrame_ < frame) {
+            b->started_ = true;
+            Call(b, "Start", [b] { b->Start(); });
+        }
+    }
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->enabled_ && !b->pendingDestroy_ && !b->destroying_) {
+            Call(b, "Update", [b] { b->Update(); });
+        }
+    }
+
+    scheduler_.Tick();
+
+    EndOfFrame();
+    inFrame_ = false;
+}
+
+void Player::Run() {
+    using Steady = std::chrono::steady_clock;
+    const auto origin = Steady::now();
+    Run([origin] { return std::chrono::duration<double>(Steady::now() - origin).count(); },
+        [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); });
+}
+
+void Player::Run(const std::function<double()>& nowSeconds, const std::function<void(double)>& sleepSeconds) {
+    double last = nowSeconds();
+    while (playing_ && !tearingDown_) {
+        const double frameStart = nowSeconds();
+        Step(static_cast<float>(frameStart - last));
+        last = frameStart;
+        const double budget = 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : 60);
+        const double spent = nowSeconds() - frameStart;
+        if (playing_ && spent < budget) {
+            sleepSeconds(budget - spent);
+        }
+    }
+}
+
+void Player::Pause(bool paused) {
+    if (!playing_ || tearingDown_ || paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    DispatchScope scope(*this);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->active_ && !b->destroying_) {
+            Call(b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
+        }
+    }
+    pauseChanged_.InvokeCatching([] { ReportAt("application pause handler"); }, paused);
+}
+
+void Player::Quit() {
+    if (!playing_ || tearingDown_) {
+        return;
+    }
+    quitRequested_ = true;
+    if (dispatchDepth_ == 0) {
+        ProcessQuit();
+    }
+}
+
+void Player::ProcessQuit() {
+    quitRequested_ = false;
+    if (!playing_) {
+        return;
+    }
+    {
+        DispatchScope scope(*this);
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b->active_ && !b->destroying_) {
+                Call(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
+            }
+        }
+        quitting_.InvokeCatching([] { ReportAt("application quit handler"); });
+        DestroyEverything(false);
+        playing_ = false;
+        quitRequested_ = false;
+    }
+    CallbackGuard::Run("saving the preferences on quit", [] { PlayerPrefs::SaveIfChanged(); });
+}
+
+GameObject* Player::CreateObject(std::string name) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    return objects_.back().get();
+}
+
+void GameObject::Attach(std::unique_ptr<Behaviour> component) {
+    player_->Attach(this, std::move(component));
+}
+
+void Player::Attach(GameObject* object, std::unique_ptr<Behaviour> component) {
+    Behaviour* b = component.get();
+    b->player_ = this;
+    b->gameObject_ = object;
+    b->createdFrame_ = time_.frameCount;
+    object->components_.push_back(std::move(component));
+    behaviours_.push_back(b);
+    if (object->pendingDestroy_ || object->destroying_) {
+        // Goes with its object.
+        b->pendingDestroy_ = true;
+        pendingDestroy_.push_back(b);
+    }
+    DispatchScope scope(*this);
+    b->awoken_ = true;
+    Call(b, "Awake", [b] { b->Awake(); });
+    if (b->enabled_ && !b->active_ && !b->destroying_) {
+        b->active_ = true;
+        Call(b, "OnEnable", [b] { b->OnEnable(); });
+    }
+}
+
+void Player::SetEnabled(Behaviour* b, bool value) {
+    if (b->enabled_ == value) {
+        return;
+    }
+    b->enabled_ = value;
+    if (!b->awoken_ || b->destroying_) {
+        return;
+    }
+    DispatchScope scope(*this);
+    if (value && !b->active_) {
+        b->active_ = true;
+        Call(b, "OnEnable", [b] { b->OnEnable(); });
+    } else if (!value && b->active_) {
+        b->active_ = false;
+        Call(b, "OnDisable", [b] { b->OnDisable(); });
+    }
+}
+
+GameObject* Player::Find(std::string_view name) const {
+    for (auto& o : objects_) {
+        if (!o->pendingDestroy_ && !o->destroying_ && o->name_ == name) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+std::size_t Player::ObjectCount() const {
+    std::size_t n = 0;
+    for (auto& o : objects_) {
+        n += o->destroying_ ? 0 : 1;
+    }
+    return n;
+}
+
+void Player::Destroy(GameObject* object) {
+    if (object && object->player_ != this) {
+        object->player_->Destroy(object);
+        return;
+    }
+    if (!object || object->pendingDestroy_ || object->destroying_ || tearingDown_) {
+        return;
+    }
+    object->pendingDestroy_ = true;
+    for (auto& c : object->components_) {
+        c->pendingDestroy_ = true;
+    }
+    pendingDestroy_.push_back(object);
+}
+
+void Player::Destroy(Behaviour* behaviour) {
+    if (behaviour && behaviour->player_ && behaviour->player_ != this) {
+        behaviour->player_->Destroy(behaviour);
+        return;
+    }
+    if (!behaviour || !behaviour->player_ || behaviour->pendingDestroy_ || behaviour->destroying_ ||
+        tearingDown_) {
+        return;
+    }
+    behaviour->pendingDestroy_ = true;
+    pendingDestroy_.push_back(behaviour);
+}
+
+void Player::DontDestroyOnLoad(GameObject* object) {
+    if (object) {
+        object->persistent_ = true;
+    }
+}
+
+void Player::LoadScene(std::string name) {
+    if (tearingDown_) {
+        return;
+    }
+    sceneLoadRequested_ = true;
+    pendingScene_ = std::move(name);
+}
+
+void Player::EndOfFrame() {
+    ProcessDestroys();
+    if (sceneLoadRequested_) {
+        sceneLoadRequested_ = false;
+        DestroyEverything(true);
+        std::string previous = std::exchange(sceneName_, std::move(pendingScene_));
+        pendingScene_.clear();
+        time_.timeSinceLevelLoad = 0.0;
+        sceneChanged_.InvokeCatching([] { ReportAt("scene change handler"); }, previous, sceneName_);
+        ProcessDestroys();
+    }
+    Compact();
+}
+
+void Player::ProcessDestroys() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(pendingDestroy_);
+        for (Object* o : batch) {
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                DestroyNow(go);
+            } else {
+                DestroyNow(static_cast<Behaviour*>(o));
+            }
+        }
+    }
+}
+
+void Player::DestroyNow(Behaviour* b) {
+    if (b->destroying_) {
+        return;
+    }
+    b->destroying_ = true;
+    b->pendingDestroy_ = true;
+    if (b->active_) {
+        b->active_ = false;
+        Call(b, "OnDisable", [b] { b->OnDisable(); });
+    }
+    if (b->awoken_) {
+        Call(b, "OnDestroy", [b] { b->OnDestroy(); });
+    }
+    scheduler_.StopAllOf(b);
+    b->MarkDead();
+    needsCompact_ = true;
+}
+
+void Player::DestroyNow(GameObject* object) {
+    if (object->destroying_) {
+        return;
+    }
+    object->destroying_ = true;
+    object->pendingDestroy_ = true;
+    // Components added by a dying component's OnDestroy go with the object too.
+    for (std::size_t i = 0; i < object->components_.size(); ++i) {
+        DestroyNow(object->components_[i].get());
+    }
+    object->MarkDead();
+    needsCompact_ = true;
+}
+
+void Player::DestroyEverything(bool keepPersistent) {
+    // Until no object is left: OnDestroy may create objects, and those go as well.
+    for (;;) {
+        bool any = false;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* o = objects_[i].get();
+            if (!o->destroying_ && !(keepPersistent && o->persistent_)) {
+                any = true;
+                DestroyNow(o);
+            }
+        }
+        ProcessDestroys();
+        if (!any) {
+            break;
+        }
+    }
+}
+
+void Player::Compact() {
+    if (!needsCompact_) {
+        return;
+    }
+    needsCompact_ = false;
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroying_; });
+    for (auto& o : objects_) {
+        std::erase_if(o->components_, [](const std::unique_ptr<Behaviour>& c) { return c->destroying_; });
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
+}
+
+void Player::Teardown() {
+    tearingDown_ = true;
+    scheduler_.Clear();
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) {
+            c->MarkDead();
+        }
+        o->MarkDead();
+    }
+    pendingDestroy_.clear();
+    behaviours_.clear();
+    objects_.clear();
+    frameHooks_.Clear();
+}
+
+// Behaviour
+
+const std::string& Behaviour::name() const {
+    static const std::string none;
+    return gameObject_ ? gameObject_->name() : none;
+}
+
+void Behaviour::enabled(bool value) {
+    if (player_) {
+        player_->SetEnabled(this, value);
+    } else {
+        enabled_ = value;
+    }
+}
+
+TaskHandle Behaviour::StartCoroutine(Coroutine routine) {
+    if (!player_ || destroying_ || player_->tearingDown_) {
+        Debug::LogWarning(
+            Base::TypeNameOf(typeid(*this)) +
+            ": a coroutine cannot start on a behaviour that is not attached or is being destroyed");
+        return {};
+    }
+    Player::DispatchScope scope(*player_);
+    return player_->scheduler_.Start(this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(TaskHandle task) {
+    if (player_ && player_->scheduler_.OwnerOf(task) == this) {
+        player_->scheduler_.Stop(task);
+    }
+}
+
+void Behaviour::StopAllCoroutines() {
+    if (player_) {
+        player_->scheduler_.StopAllOf(this);
+    }
+}
+
+}  // namespace Engine

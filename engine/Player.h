@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Event.h"
+#include "engine/Behaviour.h"
+#include "engine/CoroutineScheduler.h"
+#include "engine/GameObject.h"
+
+namespace Engine {
+
+// The clock of one player. Every value is counted from the frames stepped so far; nothing here
+// reads the wall clock.
+struct TimeState {
+    std::int64_t frameCount = 0;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float timeScale = 1.0f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double timeSinceLevelLoad = 0.0;
+};
+
+// The frame loop with its scene. Step(dt) advances one frame:
+//   1. the clocks advance (unscaled by dt, scaled by dt * timeScale) and the frame count by one;
+//   2. the frame hooks run, in the order they were added;
+//   3. Start runs for behaviours created before this frame that have not started, then Update for
+//      every started, enabled behaviour, both in creation order;
+//   4. the coroutine tasks whose wait is over resume;
+//   5. end of frame: destroyed objects get OnDisable/OnDestroy and go, then a requested scene load
+//      destroys every object not marked DontDestroyOnLoad and restarts timeSinceLevelLoad.
+// Destroy and LoadScene always take effect at the end of a frame: the running one, or, between
+// frames, the next one. Quit takes effect at the end of the running frame, or at once between frames.
+//
+// One player is process-wide (Main()). Tests may construct their own: a constructed player is the
+// current one (the one Time, Scene and Application speak of) until it is destroyed; a player is
+// also current while it steps. Main thread only.
+class Player {
+public:
+    Player();
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // The process-wide player, created on first use.
+    static Player& Main();
+    // The player being stepped, else the most recently constructed live one, else Main().
+    static Player& Current();
+
+    void Step(float unscaledDeltaSeconds);
+    // The real game loop: steps with the wall-clock time between frames, paced to targetFrameRate
+    // (60 frames a second when it is 0 or less), until Quit.
+    void Run();
+    // The same with a given clock (seconds, monotonic) and sleep.
+    void Run(const std::function<double()>& nowSeconds, const std::function<void(double)>& sleepSeconds);
+
+    // Application notifications. Pause reports changes only: pausing a paused player does nothing.
+    void Pause(bool paused);
+    // Orderly quit: OnApplicationQuit for every behaviour, the quitting event, every object destroyed,
+    // the default preferences saved when they have unsaved changes; then isPlaying is false and
+    // Step does nothing.
+    void Quit();
+    bool isPlaying() const { return playing_; }
+    bool isPaused() const { return paused_; }
+    Base::Event<bool>& pauseChanged() { return pauseChanged_; }
+    Base::Event<>& quitting() { return quitting_; }
+
+    int targetFrameRate() const { return targetFrameRate_; }
+    void targetFrameRate(int value) { targetFrameRate_ = value; }
+    bool multiTouchEnabled() const { return multiTouchEnabled_; }
+    void multiTouchEnabled(bool value) { multiTouchEnabled_ = value; }
+
+    // Hooks for engine subsystems, run once per frame before the behaviours; on the current player.
+    // A hook added while the hooks run first runs on the next frame; a removed one is not called again.
+    static Base::HandlerId AddFrameHook(std::function<void()> hook);
+    static bool RemoveFrameHook(Base::HandlerId id);
+
+    const TimeState& time() const { return time_; }
+    // A negative or non-finite scale is refused with a warning.
+    void timeScale(float scale);
+
+    // Scene.
+    GameObject* CreateObject(std::string name);
+    // The first object of that name, in creation order, that is not being destroyed.
+    GameObject* Find(std::string_view name) const;
+    void Destroy(GameObject* object);
+    void Destroy(Behaviour* behaviour);
+    void DontDestroyOnLoad(GameObject* object);
+    void LoadScene(std::string name);
+    const std::string& activeSceneName() const { return sceneName_; }
+    // Raised after a scene load with the previous and the new scene name.
+    Base::Event<const std::string&, const std::string&>& activeSceneChanged() { return sceneChanged_; }
+
+    std::size_t ObjectCount() const;
+    std::size_t RunningCoroutines() const { return scheduler_.RunningCount(); }
+
+private:
+    friend class Behaviour;
+    friend class GameObject;
+    friend class detail::CoroutineScheduler;
+
+    struct MainTag {};
+    explicit Player(MainTag);
+
+    // Engine calls into other code hold one; a quit asked for meanwhile runs when the last one ends.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(Player& player) : player_(player) { ++player_.dispatchDepth_; }
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        Player& player_;
+    };
+
+    void Attach(GameObject* object, std::unique_ptr<Behaviour> component);
+    void SetEnabled(Behaviour* behaviour, bool value);
+    template <class F>
+    void Call(Behaviour* behaviour, const char* callback, F&& fn);
+    void EndOfFrame();
+    void ProcessDestroys();
+    void DestroyNow(GameObject* object);
+    void DestroyNow(Behaviour* behaviour);
+    void DestroyEverything(bool keepPersistent);
+    void Compact();
+    void ProcessQuit();
+    void Teardown();
+
+    TimeState time_;
+    detail::FrameClock clock_;
+    detail::CoroutineScheduler scheduler_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;  // creation order
+    std::vector<Object*> pendingDestroy_;
+    bool needsCompact_ = false;
+    bool sceneLoadRequested_ = false;
+    std::string pendingScene_;
+    std::string sceneName_;
+    Base::Event<> frameHooks_;
+    Base::Event<bool> pauseChanged_;
+    Base::Event<> quitting_;
+    Base::Event<const std::string&, const std::string&> sceneChanged_;
+    int dispatchDepth_ = 0;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    bool playing_ = true;
+    bool paused_ = false;
+    bool tearingDown_ = false;
+    int targetFrameRate_ = -1;
+    bool multiTouchEnabled_ = true;
+};
+
+}  // namespace Engine

@@ -1,0 +1,385 @@
+#include "engine/PreferenceStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "base/Format.h"
+#include "engine/Debug.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'S', 'P', 'R', 'E', 'F', 'S', '\x01'};
+enum Kind : std::uint8_t { kInt = 1, kFloat = 2, kText = 3 };
+
+std::string ErrnoText(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+void PutU32(std::string& out, std::uint32_t v) {
+    char b[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
+                 static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
+    out.append(b, 4);
+}
+
+std::uint32_t Crc32(std::string_view bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        uInt chunk = left > (1u << 30) ? (1u << 30) : static_cast<uInt>(left);
+        crc = crc32(crc, p, chunk);
+        p += chunk;
+        left -= chunk;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+// Reads the parts of a file in order; every read checks the bytes are there.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    bool U8(std::uint8_t& v) {
+        if (bytes_.size() - pos_ < 1) {
+            return false;
+        }
+        v = static_cast<std::uint8_t>(bytes_[pos_++]);
+        return true;
+    }
+    bool U32(std::uint32_t& v) {
+        if (bytes_.size() - pos_ < 4) {
+            return false;
+        }
+        v = 0;
+        for (int i = 3; i >= 0; --i) {
+            v = (v << 8) | static_cast<std::uint8_t>(bytes_[pos_ + static_cast<std::size_t>(i)]);
+        }
+        pos_ += 4;
+        return true;
+    }
+    bool Bytes(std::uint32_t n, std::string_view& v) {
+        if (bytes_.size() - pos_ < n) {
+            return false;
+        }
+        v = bytes_.substr(pos_, n);
+        pos_ += n;
+        return true;
+    }
+    bool AtEnd() const { return pos_ == bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Replaces the file by the data so that a crash at any point leaves the old or the new content.
+bool ReplaceFile(const std::filesystem::path& file, std::string_view data, std::string& error) {
+    std::error_code ec;
+    std::filesystem::path folder = file.parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            error = "cannot create the folder: " + ec.message();
+            return false;
+        }
+    }
+    const std::string temp = file.string() + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot create " + temp + ": " + ErrnoText(errno);
+        return false;
+    }
+    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+        error = "cannot write " + temp + ": " + ErrnoText(errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = "cannot write " + temp + ": " + ErrnoText(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        error = "cannot replace the file: " + ErrnoText(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename lives in the folder: flush it so that the new name survives a crash.
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& error) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return ReadResult::Missing;
+        }
+        error = ErrnoText(errno);
+        return ReadResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        out.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = ErrnoText(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+    Load();
+}
+
+void PreferenceStore::Load() {
+    std::string bytes;
+    std::string problem;
+    ReadResult read = ReadWholeFile(file_, bytes, problem);
+    if (read == ReadResult::Missing) {
+        return;
+    }
+    if (read == ReadResult::Ok) {
+        problem = Parse(bytes, values_);
+        if (problem.empty()) {
+            return;
+        }
+        values_.clear();
+    }
+
+    // Keep the unreadable file for inspection, under the first free name.
+    std::string aside;
+    std::string moveError;
+    for (int n = 0; n < 1000; ++n) {
+        std::string candidate =
+            n == 0 ? file_.string() + ".unreadable" : Base::Format("{0}.unreadable.{1}", file_.string(), n);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) {
+            continue;
+        }
+        if (::rename(file_.c_str(), candidate.c_str()) == 0) {
+            aside = candidate;
+        } else {
+            moveError = ErrnoText(errno);
+        }
+        break;
+    }
+    if (!aside.empty()) {
+        Debug::LogError(
+            Base::Format("The preference file {0} cannot be read ({1}); it was kept as {2} and the "
+                         "preferences start empty",
+                         file_.string(), problem, aside));
+    } else {
+        Debug::LogError(Base::Format(
+            "The preference file {0} cannot be read ({1}) and could not be moved aside ({2}); the "
+            "preferences "
+            "start empty",
+            file_.string(), problem, moveError.empty() ? std::string("no free name") : moveError));
+    }
+}
+
+std::string PreferenceStore::Parse(std::string_view bytes, Map& out) {
+    if (bytes.size() < sizeof kMagic + 8) {
+        return "too short";
+    }
+    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic - 1) != 0) {
+        return "not a preference file";
+    }
+    if (bytes[sizeof kMagic - 1] != kMagic[sizeof kMagic - 1]) {
+        return Base::Format("unknown format version {0}",
+                            static_cast<int>(static_cast<std::uint8_t>(bytes[7])));
+    }
+    std::string_view body = bytes.substr(0, bytes.size() - 4);
+    std::uint32_t stored = 0;
+    Reader tail(bytes.substr(bytes.size() - 4));
+    tail.U32(stored);
+    if (Crc32(body) != stored) {
+        return "checksum mismatch";
+    }
+    Reader r(body.substr(sizeof kMagic));
+    std::uint32_t count = 0;
+    r.U32(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t kind = 0;
+        std::uint32_t keyLength = 0;
+        std::string_view key;
+        if (!r.U8(kind) || !r.U32(keyLength) || !r.Bytes(keyLength, key)) {
+            return "truncated entry";
+        }
+        Entry value;
+        if (kind == kInt || kind == kFloat) {
+            std::uint32_t bits = 0;
+            if (!r.U32(bits)) {
+                return "truncated entry";
+            }
+            if (kind == kInt) {
+                value = static_cast<std::int32_t>(bits);
+            } else {
+                value = std::bit_cast<float>(bits);
+            }
+        } else if (kind == kText) {
+            std::uint32_t length = 0;
+            std::string_view text;
+            if (!r.U32(length) || !r.Bytes(length, text)) {
+                return "truncated entry";
+            }
+            value = std::string(text);
+        } else {
+            return Base::Format("unknown value kind {0}", static_cast<int>(kind));
+        }
+        if (!out.emplace(std::string(key), std::move(value)).second) {
+            return "a key appears twice";
+        }
+    }
+    if (!r.AtEnd()) {
+        return "bytes after the last entry";
+    }
+    return {};
+}
+
+std::string PreferenceStore::Serialize() const {
+    std::string out(kMagic, sizeof kMagic);
+    PutU32(out, static_cast<std::uint32_t>(values_.size()));
+    for (const auto& [key, value] : values_) {
+        out.push_back(static_cast<char>(value.index() == 0 ? kInt : value.index() == 1 ? kFloat : kText));
+        PutU32(out, static_cast<std::uint32_t>(key.size()));
+        out += key;
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            PutU32(out, static_cast<std::uint32_t>(*i));
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            PutU32(out, std::bit_cast<std::uint32_t>(*f));
+        } else {
+            const auto& text = std::get<std::string>(value);
+            PutU32(out, static_cast<std::uint32_t>(text.size()));
+            out += text;
+        }
+    }
+    PutU32(out, Crc32(out));
+    return out;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    auto it = values_.find(key);
+    const auto* v = it == values_.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = values_.find(key);
+    const auto* v = it == values_.end() ? nullptr : std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = values_.find(key);
+    const auto* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+template <class T>
+void PreferenceStore::Set(std::string_view key, T&& value) {
+    changed_ = true;
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        it->second = std::forward<T>(value);
+    } else {
+        values_.emplace(std::string(key), Entry(std::forward<T>(value)));
+    }
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+    Set(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        values_.erase(it);
+        changed_ = true;
+    }
+}
+
+void PreferenceStore::DeleteAll() {
+    values_.clear();
+    changed_ = true;
+}
+
+bool PreferenceStore::Save() {
+    constexpr std::size_t kLimit = std::numeric_limits<std::uint32_t>::max();
+    for (const auto& [key, value] : values_) {
+        const auto* text = std::get_if<std::string>(&value);
+        if (key.size() > kLimit || (text && text->size() > kLimit) || values_.size() > kLimit) {
+            Debug::LogError(
+                Base::Format("The preferences could not be saved to {0}: a key or text is longer than "
+                             "4 GiB",
+                             file_.string()));
+            return false;
+        }
+    }
+    std::string error;
+    if (!ReplaceFile(file_, Serialize(), error)) {
+        Debug::LogError(
+            Base::Format("The preferences could not be saved to {0}: {1}", file_.string(), error));
+        return false;
+    }
+    changed_ = false;
+    return true;
+}
+
+}  // namespace Engine

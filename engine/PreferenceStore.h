@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace Engine {
+
+// A persistent key-value store of 32-bit integers, 32-bit floats and texts over one file. Values
+// live in memory; only Save writes the file. Keys and texts may hold any bytes (NUL and line
+// breaks included). A key written as one kind and read as another gives the default. Main thread only.
+//
+// Saving replaces the file atomically: the content goes to "<file>.tmp" in the same folder, which is
+// flushed to disk and renamed over the file, and the folder is flushed too; a process killed at any
+// moment leaves either the old or the new file. A file that cannot be read is reported once on the
+// error channel and kept aside as "<file>.unreadable" (or "<file>.unreadable.<n>" when that name is
+// taken), and the store starts empty.
+//
+// File format, every integer unsigned 32-bit little-endian unless said otherwise:
+//   8 bytes   "TSPREFS" followed by the format version 1 (byte 0x01)
+//   count     the number of entries, then per entry:
+//     1 byte    kind: 1 integer, 2 float, 3 text
+//     length    of the key, then the key's bytes
+//     value     integer: signed 32-bit; float: its 4 IEEE-754 bytes; text: length, then the bytes
+//   checksum  CRC-32 (the zlib polynomial) of every byte before it
+// Nothing may follow the checksum, and no key may appear twice.
+class PreferenceStore {
+public:
+    // Reads the file when there is one; a missing file is an empty store.
+    explicit PreferenceStore(std::filesystem::path file);
+
+    const std::filesystem::path& file() const { return file_; }
+
+    bool HasKey(std::string_view key) const;
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes every value to the file. On failure the error is logged, the file keeps its old content
+    // and false comes back.
+    bool Save();
+    // Whether anything was set or deleted since the file was read or last saved.
+    bool HasUnsavedChanges() const { return changed_; }
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Entry = std::variant<std::int32_t, float, std::string>;
+    using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+    void Load();
+    // Fills out from the bytes of a file; gives what is wrong with them, empty when nothing is.
+    static std::string Parse(std::string_view bytes, Map& out);
+    std::string Serialize() const;
+    template <class T>
+    void Set(std::string_view key, T&& value);
+
+    std::filesystem::path file_;
+    Map values_;
+    bool changed_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,156 @@
+#include "engine/WebRequest.h"
+
+#include <stdexcept>
+
+#include "base/Text.h"
+#include "engine/WebBackend.h"
+
+namespace Engine {
+
+std::string_view WebMethodText(WebMethod method) {
+    switch (method) {
+        case WebMethod::Get:
+            return "GET";
+        case WebMethod::Post:
+            return "POST";
+        case WebMethod::Put:
+            return "PUT";
+    }
+    return "GET";
+}
+
+bool IsValidHeaderName(std::string_view name) {
+    if (name.empty()) {
+        return false;
+    }
+    for (unsigned char c : name) {
+        bool token = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                     std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+        if (!token) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsValidHeaderValue(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+WebRequest::WebRequest(WebMethod method, std::string url, WebBytes body)
+    : exchange_(std::make_shared<WebExchange>()) {
+    exchange_->method = method;
+    exchange_->url = std::move(url);
+    if (method != WebMethod::Get) {
+        exchange_->body = std::move(body);
+    }
+}
+
+WebRequest::~WebRequest() {
+    Abort();
+}
+
+WebRequest::WebRequest(WebRequest&&) noexcept = default;
+
+WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
+    if (this != &other) {
+        Abort();
+        exchange_ = std::move(other.exchange_);
+        backend_ = std::move(other.backend_);
+    }
+    return *this;
+}
+
+WebRequest WebRequest::Get(std::string url) {
+    return WebRequest(WebMethod::Get, std::move(url));
+}
+
+WebRequest WebRequest::Post(std::string url, WebBytes body) {
+    return WebRequest(WebMethod::Post, std::move(url), std::move(body));
+}
+
+WebRequest WebRequest::Put(std::string url, WebBytes body) {
+    return WebRequest(WebMethod::Put, std::move(url), std::move(body));
+}
+
+void WebRequest::RequireUnsent(std::string_view what) const {
+    if (backend_) {
+        throw std::logic_error(std::string(what) + ": the request was already sent");
+    }
+}
+
+void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
+    RequireUnsent("SetRequestHeader");
+    if (!IsValidHeaderName(name)) {
+        throw std::invalid_argument("invalid header name: \"" + std::string(name) + "\"");
+    }
+    if (!IsValidHeaderValue(value)) {
+        throw std::invalid_argument("invalid value for header " + std::string(name));
+    }
+    for (auto& [n, v] : exchange_->headers) {
+        if (Base::EqualsIgnoreCaseAscii(n, name)) {
+            v = std::string(value);
+            return;
+        }
+    }
+    exchange_->headers.emplace_back(std::string(name), std::string(value));
+}
+
+void WebRequest::Timeout(int seconds) {
+    RequireUnsent("Timeout");
+    if (seconds < 0) {
+        throw std::invalid_argument("a time-out cannot be negative");
+    }
+    exchange_->timeoutSeconds = seconds;
+}
+
+void WebRequest::CertificateCheck(WebCertificateCheck check) {
+    RequireUnsent("CertificateCheck");
+    exchange_->certificateCheck = std::move(check);
+}
+
+void WebRequest::Send(WebCompletion completion) {
+    RequireUnsent("Send");
+    std::shared_ptr<IWebBackend> backend = WebBackend::Current();
+    WebBackend::AttachToFrameLoop();
+    exchange_->completion = std::move(completion);
+    backend_ = backend;
+    backend->Start(exchange_);
+}
+
+void WebRequest::Abort() {
+    if (exchange_ && backend_ && !exchange_->done) {
+        backend_->Abort(exchange_);
+    }
+}
+
+std::string WebRequest::Text() const {
+    const auto& body = exchange_->response.body;
+    return std::string(body.begin(), body.end());
+}
+
+bool WebRequest::IsNetworkError() const {
+    return exchange_->response.error != WebError::None;
+}
+
+bool WebRequest::IsHttpError() const {
+    return exchange_->response.error == WebError::None && exchange_->response.statusCode >= 400;
+}
+
+std::string WebRequest::Error() const {
+    const WebResponse& r = exchange_->response;
+    if (r.error != WebError::None) {
+        return r.errorText;
+    }
+    if (r.statusCode >= 400) {
+        if (!r.statusLine.empty()) {
+            return r.statusLine;
+        }
+        std::string text = "HTTP ";
+        Base::AppendInt(text, r.statusCode);
+        return text;
+    }
+    return {};
+}
+
+}  // namespace Engine

@@ -1,0 +1,24 @@
+#include "framework/core/Context/ContextBuilder.h"
+
+#include "framework/core/Context/Context.h"
+
+namespace Corvane::Framework::Core::Context {
+
+ContextDataBuilder ContextBuilder::BeginContext(std::string_view contextName) const {
+    Context& context = Context::GetInstance();
+    context.CreateContext(contextName, false);
+    return ContextDataBuilder(*this, context, std::string(contextName));
+}
+
+ContextDataBuilder& ContextDataBuilder::PutData(std::string_view key, Base::Value value,
+                                                bool updateIfExists) {
+    context_->PutData(contextName_, key, std::move(value), updateIfExists);
+    return *this;
+}
+
+ContextDataBuilder& ContextDataBuilder::RemoveData(std::string_view key) {
+    context_->RemoveData(contextName_, key);
+    return *this;
+}
+
+}  // namespace Corvane::Framework::Core::Context

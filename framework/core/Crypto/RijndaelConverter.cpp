@@ -1,0 +1,203 @@
+#include "framework/core/Crypto/RijndaelConverter.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "base/Base64.h"
+#include "base/Text.h"
+#include "base/Utf8.h"
+#include "framework/core/Crypto/CryptoError.h"
+
+namespace Corvane::Framework::Core::Crypto {
+
+namespace {
+
+bool IsBlank(std::string_view text) {
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') {
+            return false;
+        }
+    }
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+struct CtxDeleter {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
+
+struct CipherDeleter {
+    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
+};
+
+// Holds key bytes only for as long as the cipher contexts are being set up.
+struct KeyBytes {
+    std::vector<std::uint8_t> bytes;
+    ~KeyBytes() {
+        if (!bytes.empty()) {
+            OPENSSL_cleanse(bytes.data(), bytes.size());
+        }
+    }
+};
+
+}  // namespace
+
+// Two contexts, each keyed once: the key schedules of encryption and decryption differ, and
+// keeping them means a call only resets the IV.
+struct RijndaelConverter::Cipher {
+    CtxPtr encrypt;
+    CtxPtr decrypt;
+    std::array<std::uint8_t, BlockSize> iv{};
+    // Filler bytes for the padding, drawn from the random generator in bulk: one call per
+    // line would cost more than encrypting a kilobyte. Each byte is handed out once.
+    std::array<std::uint8_t, 4096> filler{};
+    std::size_t fillerUsed = filler.size();
+
+    void Fill(unsigned char* out, std::size_t n) {
+        if (filler.size() - fillerUsed < n) {
+            if (RAND_bytes(filler.data(), static_cast<int>(filler.size())) != 1) {
+                throw CryptoError("no random bytes for the padding");
+            }
+            fillerUsed = 0;
+        }
+        std::memcpy(out, filler.data() + fillerUsed, n);
+        fillerUsed += n;
+    }
+};
+
+RijndaelConverter::RijndaelConverter(std::string_view key, std::span<const std::uint8_t> iv) {
+    KeyBytes keyBytes{FromHexString(key)};
+    if (keyBytes.bytes.size() != KeySize) {
+        throw CryptoError("the key must be 16 bytes (32 hexadecimal digits)");
+    }
+    if (iv.size() != BlockSize) {
+        throw CryptoError("the initialisation vector must be 16 bytes");
+    }
+    std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr));
+    if (!cipher) {
+        throw CryptoError("AES-128-CBC is not available");
+    }
+    auto aes = std::make_unique<Cipher>();
+    std::copy(iv.begin(), iv.end(), aes->iv.begin());
+    aes->encrypt.reset(EVP_CIPHER_CTX_new());
+    aes->decrypt.reset(EVP_CIPHER_CTX_new());
+    if (!aes->encrypt || !aes->decrypt ||
+        EVP_EncryptInit_ex2(aes->encrypt.get(), cipher.get(), keyBytes.bytes.data(), aes->iv.data(),
+                            nullptr) != 1 ||
+        EVP_DecryptInit_ex2(aes->decrypt.get(), cipher.get(), keyBytes.bytes.data(), aes->iv.data(),
+                            nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(aes->encrypt.get(), 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(aes->decrypt.get(), 0) != 1) {
+        throw CryptoError("unable to set up the AES cipher");
+    }
+    _aes = std::move(aes);
+}
+
+RijndaelConverter::~RijndaelConverter() = default;
+RijndaelConverter::RijndaelConverter(RijndaelConverter&&) noexcept = default;
+RijndaelConverter& RijndaelConverter::operator=(RijndaelConverter&&) noexcept = default;
+
+std::vector<std::uint8_t> RijndaelConverter::FromHexString(std::string_view hexString) {
+    if (Base::TrimAscii(hexString).empty()) {
+        return {};
+    }
+    if (hexString.size() % 2 != 0) {
+        throw CryptoError("the hexadecimal text has an odd number of digits");
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(hexString.size() / 2);
+    for (std::size_t i = 0; i < hexString.size(); i += 2) {
+        int hi = HexDigit(hexString[i]);
+        int lo = HexDigit(hexString[i + 1]);
+        if (hi < 0 || lo < 0) {
+            OPENSSL_cleanse(bytes.data(), bytes.size());
+            throw CryptoError("the hexadecimal text holds a character that is not a hexadecimal digit");
+        }
+        bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    }
+    return bytes;
+}
+
+std::string RijndaelConverter::Encrypt(std::string_view value) {
+    if (IsBlank(value)) {
+        return "";
+    }
+    if (!_aes) {
+        throw CryptoError("the converter was moved from");
+    }
+    if (value.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) - BlockSize) {
+        throw CryptoError("the text is too long to encrypt");
+    }
+    const std::size_t padding = BlockSize - value.size() % BlockSize;
+    std::string data(value.size() + padding, '\0');
+    std::copy(value.begin(), value.end(), data.begin());
+    auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+    _aes->Fill(bytes + value.size(), padding - 1);
+    bytes[data.size() - 1] = static_cast<unsigned char>(padding);
+
+    EVP_CIPHER_CTX* ctx = _aes->encrypt.get();
+    int written = 0;
+    int tail = 0;
+    if (EVP_EncryptInit_ex2(ctx, nullptr, nullptr, _aes->iv.data(), nullptr) != 1 ||
+        EVP_EncryptUpdate(ctx, bytes, &written, bytes, static_cast<int>(data.size())) != 1 ||
+        EVP_EncryptFinal_ex(ctx, bytes + written, &tail) != 1 ||
+        static_cast<std::size_t>(written + tail) != data.size()) {
+        throw CryptoError("AES encryption failed");
+    }
+    return Base::Base64Encode(data);
+}
+
+std::string RijndaelConverter::Decrypt(std::string_view value) {
+    if (IsBlank(value)) {
+        return "";
+    }
+    if (!_aes) {
+        throw CryptoError("the converter was moved from");
+    }
+    std::optional<std::string> decoded = Base::Base64DecodeStrict(value);
+    if (!decoded) {
+        throw CryptoError("the text is not valid Base64");
+    }
+    std::string& data = *decoded;
+    if (data.empty() || data.size() % BlockSize != 0 ||
+        data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw CryptoError("the ciphertext is not a whole number of cipher blocks");
+    }
+    auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+    EVP_CIPHER_CTX* ctx = _aes->decrypt.get();
+    int written = 0;
+    int tail = 0;
+    if (EVP_DecryptInit_ex2(ctx, nullptr, nullptr, _aes->iv.data(), nullptr) != 1 ||
+        EVP_DecryptUpdate(ctx, bytes, &written, bytes, static_cast<int>(data.size())) != 1 ||
+        EVP_DecryptFinal_ex(ctx, bytes + written, &tail) != 1 ||
+        static_cast<std::size_t>(written + tail) != data.size()) {
+        throw CryptoError("AES decryption failed");
+    }
+    const std::size_t padding = bytes[data.size() - 1];
+    if (padding < 1 || padding > BlockSize || padding > data.size()) {
+        OPENSSL_cleanse(bytes, data.size());
+        throw CryptoError("the padding is invalid");
+    }
+    data.resize(data.size() - padding);
+    return Base::Utf8Sanitize(std::move(data));
+}
+
+}  // namespace Corvane::Framework::Core::Crypto

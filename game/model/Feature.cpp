@@ -1,0 +1,3 @@
+#include "game/model/Feature.h"
+
+Feature::Feature(const std::string&) {}
