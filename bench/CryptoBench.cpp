@@ -1,6 +1,9 @@
 // The line cipher against the bare library: AES-128-CBC over 1 KiB lines, in MB/s, beside
-// the library's own figure for the same cipher measured here (a raw EVP loop over the same
-// buffer, as its speed test runs it), and the ratio of the two.
+// the library's own aes-128-cbc figure measured here (a raw EVP encryption loop over the same
+// 1 KiB buffer, as the library's speed test runs it) and the ratio of the two. The line cipher
+// does more than the raw loop: padding, a restart from the IV, Base64 and UTF-8 checks. The
+// decryption benchmark also shows the raw decryption figure; CBC decryption runs its blocks
+// in parallel, so there the Base64 decoding dominates.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -87,10 +90,13 @@ void Report(benchmark::State& state, std::size_t bytes, std::chrono::steady_cloc
             bool encrypt) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     const double ours = static_cast<double>(bytes) / Seconds(elapsed) / 1e6;
-    const double raw = RawFigure(encrypt);
+    const double raw = RawFigure(true);
     state.counters["MB/s"] = ours;
     state.counters["evp_MB/s"] = raw;
     state.counters["ratio"] = ours / raw;
+    if (!encrypt) {
+        state.counters["evp_dec_MB/s"] = RawFigure(false);
+    }
 }
 
 void BM_RijndaelEncrypt1KiBLine(benchmark::State& state) {
@@ -112,6 +118,7 @@ void BM_RijndaelDecrypt1KiBLine(benchmark::State& state) {
     const Setup& s = TheSetup();
     RijndaelConverter converter(Hex(s.key), s.iv);
     const std::string encrypted = converter.Encrypt(s.line);
+    RawFigure(true);
     RawFigure(false);
     std::size_t bytes = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -59,17 +59,18 @@ using BenchContext = Ecs::ContextOf<BenchEntity>;
 std::unique_ptr<BenchContext> MakeContext() {
     return std::make_unique<BenchContext>(
         kTotal, 0,
-        Ecs::ContextInfo{"Bench",
-                         {"Color", "Flag", "Position", "Velocity"},
-                         {&Ecs::ComponentType::Of<BenchColor>(), &Ecs::ComponentType::Of<BenchFlag>(),
-                          &Ecs::ComponentType::Of<BenchPosition>(), &Ecs::ComponentType::Of<BenchVelocity>()}});
+        Ecs::ContextInfo{
+            "Bench",
+            {"Color", "Flag", "Position", "Velocity"},
+            {&Ecs::ComponentType::Of<BenchColor>(), &Ecs::ComponentType::Of<BenchFlag>(),
+             &Ecs::ComponentType::Of<BenchPosition>(), &Ecs::ComponentType::Of<BenchVelocity>()}});
 }
 
 void PerEntity(benchmark::State& state, std::int64_t entities) {
     state.SetItemsProcessed(state.iterations() * entities);
     state.counters["per_entity"] =
-        benchmark::Counter(static_cast<double>(entities), benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(entities),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Create entities with two value components, then destroy them all; the context and its pools
@@ -196,8 +197,12 @@ void ReplaceWatched(benchmark::State& state) {
     PerEntity(state, n);
     collector.reset();
 }
-void BM_EcsReplaceWatchedTyped(benchmark::State& state) { ReplaceWatched<true>(state); }
-void BM_EcsReplaceWatchedUntyped(benchmark::State& state) { ReplaceWatched<false>(state); }
+void BM_EcsReplaceWatchedTyped(benchmark::State& state) {
+    ReplaceWatched<true>(state);
+}
+void BM_EcsReplaceWatchedUntyped(benchmark::State& state) {
+    ReplaceWatched<false>(state);
+}
 BENCHMARK(BM_EcsReplaceWatchedTyped)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EcsReplaceWatchedUntyped)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -18,8 +18,9 @@ Collector::Collector(std::vector<Group*> groups, std::vector<GroupEvent> groupEv
             throw CollectorException("Cannot collect from a missing group.", "");
         }
         if (&g->context() != &groups_[0]->context()) {
-            throw CollectorException("Cannot collect from " + g->ToString() + "!\nIts context differs from that of " +
-                                         groups_[0]->ToString() + ".",
+            throw CollectorException("Cannot collect from " + g->ToString() +
+                                         "!\nIts context differs from that of " + groups_[0]->ToString() +
+                                         ".",
                                      "A collector watches the groups of one context.");
         }
     }
@@ -29,7 +30,9 @@ Collector::Collector(std::vector<Group*> groups, std::vector<GroupEvent> groupEv
 Collector::Collector(Group& group, GroupEvent groupEvent)
     : Collector(std::vector<Group*>{&group}, std::vector<GroupEvent>{groupEvent}) {}
 
-Collector::~Collector() { Deactivate(); }
+Collector::~Collector() {
+    Deactivate();
+}
 
 void Collector::Activate() {
     if (!subscriptions_.empty()) {

@@ -20,9 +20,10 @@ ComponentPool::~ComponentPool() {
 
 IComponent* ComponentPool::Make() {
     if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
-        std::size_t capacity = chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity * 2, kLargestChunk);
-        auto* memory =
-            static_cast<unsigned char*>(::operator new(capacity * type_->size, std::align_val_t(type_->align)));
+        std::size_t capacity =
+            chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity * 2, kLargestChunk);
+        auto* memory = static_cast<unsigned char*>(
+            ::operator new(capacity * type_->size, std::align_val_t(type_->align)));
         chunks_.push_back(Chunk{memory, capacity, 0});
     }
     Chunk& chunk = chunks_.back();

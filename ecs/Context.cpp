@@ -4,7 +4,8 @@
 
 namespace Ecs {
 
-Context::Context(int totalComponents, int startCreationIndex, ContextInfo info, std::unique_ptr<EntityStore> store)
+Context::Context(int totalComponents, int startCreationIndex, ContextInfo info,
+                 std::unique_ptr<EntityStore> store)
     : info_(std::move(info)),
       totalComponents_(totalComponents),
       startCreationIndex_(startCreationIndex),
@@ -12,17 +13,18 @@ Context::Context(int totalComponents, int startCreationIndex, ContextInfo info, 
       store_(std::move(store)) {
     const std::size_t total = totalComponents < 0 ? 0 : static_cast<std::size_t>(totalComponents);
     if (totalComponents < 0 || info_.componentNames.size() != total || info_.componentTypes.size() != total) {
-        throw ContextInfoException("Invalid context info for '" + info_.name + "'!\nExpected " +
-                                       std::to_string(totalComponents) + " component names and types but got " +
-                                       std::to_string(info_.componentNames.size()) + " names and " +
-                                       std::to_string(info_.componentTypes.size()) + " types.",
-                                   "The context info must name and type every component of the context.");
+        throw ContextInfoException(
+            "Invalid context info for '" + info_.name + "'!\nExpected " + std::to_string(totalComponents) +
+                " component names and types but got " + std::to_string(info_.componentNames.size()) +
+                " names and " + std::to_string(info_.componentTypes.size()) + " types.",
+            "The context info must name and type every component of the context.");
     }
     pools_ = std::make_unique<ComponentPool[]>(total);
     for (std::size_t i = 0; i < total; ++i) {
         if (!info_.componentTypes[i]) {
             throw ContextInfoException("Invalid context info for '" + info_.name + "'!\nComponent " +
-                                           std::to_string(i) + " ('" + info_.componentNames[i] + "') has no type.",
+                                           std::to_string(i) + " ('" + info_.componentNames[i] +
+                                           "') has no type.",
                                        "The context info must name and type every component of the context.");
         }
         pools_[i].Init(*info_.componentTypes[i]);
@@ -144,9 +146,10 @@ Group& Context::GetGroup(const Matcher& matcher) {
     }
     for (int i : matcher.indices()) {
         if (i < 0 || i >= totalComponents_) {
-            throw MatcherException("Cannot make a group of " + matcher.ToString() + " in context '" + info_.name +
-                                       "'!\nComponent index " + std::to_string(i) + " is outside the context's " +
-                                       std::to_string(totalComponents_) + " components.",
+            throw MatcherException("Cannot make a group of " + matcher.ToString() + " in context '" +
+                                       info_.name + "'!\nComponent index " + std::to_string(i) +
+                                       " is outside the context's " + std::to_string(totalComponents_) +
+                                       " components.",
                                    "Use the matchers of the context's own components.");
         }
     }
@@ -188,8 +191,9 @@ void Context::AddEntityIndex(std::unique_ptr<IEntityIndex> entityIndex) {
 IEntityIndex& Context::GetEntityIndex(const std::string& name) const {
     auto it = entityIndices_.find(name);
     if (it == entityIndices_.end()) {
-        throw EntityIndexException("Cannot get entity index '" + name + "' from context '" + info_.name + "'!",
-                                   "No entity index with this name has been added.");
+        throw EntityIndexException(
+            "Cannot get entity index '" + name + "' from context '" + info_.name + "'!",
+            "No entity index with this name has been added.");
     }
     return *it->second;
 }
@@ -197,7 +201,8 @@ IEntityIndex& Context::GetEntityIndex(const std::string& name) const {
 ComponentPool& Context::GetComponentPool(int index) {
     if (index < 0 || index >= totalComponents_) {
         throw std::out_of_range("Component index " + std::to_string(index) + " is outside the " +
-                                std::to_string(totalComponents_) + " components of context '" + info_.name + "'!");
+                                std::to_string(totalComponents_) + " components of context '" + info_.name +
+                                "'!");
     }
     return pools_[static_cast<std::size_t>(index)];
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -57,7 +57,9 @@ public:
     int retainedEntitiesCount() const { return retainedCount_; }
 
     Entity* CreateEntity();
-    bool HasEntity(const Entity& entity) const { return &entity.context() == this && entities_.Contains(entity); }
+    bool HasEntity(const Entity& entity) const {
+        return &entity.context() == this && entities_.Contains(entity);
+    }
     EntityList GetEntities() { return snapshot_.Get(entities_.items()); }
     EntityList GetEntities(const Matcher& matcher) { return GetGroup(matcher).GetEntities(); }
     void DestroyAllEntities();
@@ -66,7 +68,8 @@ public:
     // Fails with MatcherException for an index the context does not have.
     Group& GetGroup(const Matcher& matcher);
 
-    std::unique_ptr<Collector> CreateCollector(const Matcher& matcher, GroupEvent groupEvent = GroupEvent::Added);
+    std::unique_ptr<Collector> CreateCollector(const Matcher& matcher,
+                                               GroupEvent groupEvent = GroupEvent::Added);
     std::unique_ptr<Collector> CreateCollector(std::initializer_list<TriggerOnEvent> triggers);
 
     // Fails with EntityIndexException when the name is taken, or unknown.
@@ -84,7 +87,8 @@ public:
 
 protected:
     // Fails with ContextInfoException when the info does not name and type every component.
-    Context(int totalComponents, int startCreationIndex, ContextInfo info, std::unique_ptr<EntityStore> store);
+    Context(int totalComponents, int startCreationIndex, ContextInfo info,
+            std::unique_ptr<EntityStore> store);
 
 private:
     friend class Entity;
@@ -135,8 +139,10 @@ public:
 
     Slot Allocate() override {
         if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
-            const std::size_t capacity = chunks_.empty() ? 64 : std::min<std::size_t>(chunks_.back().capacity * 2, 4096);
-            auto* memory = static_cast<unsigned char*>(::operator new(capacity * stride_, std::align_val_t(kAlign)));
+            const std::size_t capacity =
+                chunks_.empty() ? 64 : std::min<std::size_t>(chunks_.back().capacity * 2, 4096);
+            auto* memory =
+                static_cast<unsigned char*>(::operator new(capacity* stride_, std::align_val_t(kAlign)));
             chunks_.push_back(Chunk{memory, capacity, 0});
         }
         Chunk& chunk = chunks_.back();
@@ -150,7 +156,7 @@ public:
 
 private:
     static constexpr std::size_t kAlign = alignof(TEntity) > alignof(IComponent*) ? alignof(TEntity)
-                                                                                   : alignof(IComponent*);
+                                                                                  : alignof(IComponent*);
     static constexpr std::size_t RoundUp(std::size_t n, std::size_t a) { return (n + a - 1) / a * a; }
 
     struct Chunk {
@@ -169,7 +175,8 @@ template <class TEntity>
 class ContextOf : public Context {
 public:
     ContextOf(int totalComponents, int startCreationIndex, ContextInfo info)
-        : Context(totalComponents, startCreationIndex, std::move(info), std::make_unique<EntityStoreOf<TEntity>>(totalComponents)) {}
+        : Context(totalComponents, startCreationIndex, std::move(info),
+                  std::make_unique<EntityStoreOf<TEntity>>(totalComponents)) {}
 
     TEntity* CreateEntity() { return static_cast<TEntity*>(Context::CreateEntity()); }
     EntityListOf<TEntity> GetEntities() { return EntityListOf<TEntity>(Context::GetEntities()); }

@@ -13,12 +13,15 @@ EcsException::EcsException(const std::string& message, const std::string& hint)
 
 EntityAlreadyHasComponentException::EntityAlreadyHasComponentException(int index, const std::string& message,
                                                                        const std::string& hint)
-    : EcsException(message + "\nEntity already has a component at index " + std::to_string(index) + "!", hint),
+    : EcsException(message + "\nEntity already has a component at index " + std::to_string(index) + "!",
+                   hint),
       index_(index) {}
 
-EntityDoesNotHaveComponentException::EntityDoesNotHaveComponentException(int index, const std::string& message,
+EntityDoesNotHaveComponentException::EntityDoesNotHaveComponentException(int index,
+                                                                         const std::string& message,
                                                                          const std::string& hint)
-    : EcsException(message + "\nEntity does not have a component at index " + std::to_string(index) + "!", hint),
+    : EcsException(message + "\nEntity does not have a component at index " + std::to_string(index) + "!",
+                   hint),
       index_(index) {}
 
 EntityIsNotEnabledException::EntityIsNotEnabledException(const std::string& message)
@@ -39,8 +42,8 @@ EntityIsNotDestroyedException::EntityIsNotDestroyedException(const std::string& 
 
 GroupSingleEntityException::GroupSingleEntityException(const std::string& group, const std::string& entities,
                                                        int count)
-    : EcsException("Cannot get the single entity from " + group + "!\nGroup contains " + std::to_string(count) +
-                       " entities:" + entities,
+    : EcsException("Cannot get the single entity from " + group + "!\nGroup contains " +
+                       std::to_string(count) + " entities:" + entities,
                    "") {}
 
 MatcherException::MatcherException(const std::string& message, const std::string& hint)

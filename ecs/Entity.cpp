@@ -7,7 +7,9 @@
 
 namespace Ecs {
 
-const ContextInfo& Entity::contextInfo() const { return shared_->context->contextInfo(); }
+const ContextInfo& Entity::contextInfo() const {
+    return shared_->context->contextInfo();
+}
 
 void Entity::Initialize(const EntityShared* shared, IComponent** components, std::uint32_t slot) {
     shared_ = shared;
@@ -18,7 +20,8 @@ void Entity::Initialize(const EntityShared* shared, IComponent** components, std
 void Entity::CheckIndex(int index) const {
     if (static_cast<unsigned>(index) >= static_cast<unsigned>(shared_->totalComponents)) {
         throw std::out_of_range("Component index " + std::to_string(index) + " is outside the " +
-                                std::to_string(shared_->totalComponents) + " components of " + ToString() + "!");
+                                std::to_string(shared_->totalComponents) + " components of " + ToString() +
+                                "!");
     }
 }
 
@@ -43,7 +46,8 @@ void Entity::ThrowNotEnabled(int index, const char* verb, const char* prepositio
 void Entity::AddComponent(int index, IComponent* component) {
     CheckIndex(index);
     if (!component) {
-        throw std::invalid_argument("Cannot add a missing component '" + NameOf(index) + "' to " + ToString() + "!");
+        throw std::invalid_argument("Cannot add a missing component '" + NameOf(index) + "' to " +
+                                    ToString() + "!");
     }
     if (!enabled_) {
         shared_->pools[index].Push(component);
@@ -55,7 +59,8 @@ void Entity::AddComponent(int index, IComponent* component) {
         }
         throw EntityAlreadyHasComponentException(
             index, "Cannot add component '" + NameOf(index) + "' to " + ToString() + "!",
-            "You should check if an entity already has the component before adding it or use entity.ReplaceComponent().");
+            "You should check if an entity already has the component before adding it or use "
+            "entity.ReplaceComponent().");
     }
     components_[index] = component;
     ++componentCount_;

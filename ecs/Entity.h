@@ -68,7 +68,8 @@ public:
         return *static_cast<T*>(GetComponent(index));
     }
     bool HasComponent(int index) const {
-        return static_cast<unsigned>(index) < static_cast<unsigned>(shared_->totalComponents) && components_[index];
+        return static_cast<unsigned>(index) < static_cast<unsigned>(shared_->totalComponents) &&
+               components_[index];
     }
     bool HasComponents(std::span<const int> indices) const;
     bool HasAnyComponent(std::span<const int> indices) const;

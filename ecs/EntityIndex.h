@@ -42,16 +42,21 @@ public:
 
     // `componentIndex` is the index of the keyed component, whose key `getKey` reads.
     EntityIndex(std::string name, Group& group, int componentIndex, KeyGetter getKey)
-        : IEntityIndex(std::move(name)), group_(&group), componentIndex_(componentIndex), getKey_(std::move(getKey)) {
+        : IEntityIndex(std::move(name)),
+          group_(&group),
+          componentIndex_(componentIndex),
+          getKey_(std::move(getKey)) {
         const auto& allOf = group.matcher().allOfIndices();
         if (!std::binary_search(allOf.begin(), allOf.end(), componentIndex)) {
-            throw EntityIndexException("Cannot index " + group.ToString() + " by component " +
-                                           std::to_string(componentIndex) + "!",
-                                       "The group's matcher must require the keyed component.");
+            throw EntityIndexException(
+                "Cannot index " + group.ToString() + " by component " + std::to_string(componentIndex) + "!",
+                "The group's matcher must require the keyed component.");
         }
-        added_ = group.OnEntityAdded.Add(
-            [this](Group&, Entity& entity, int index, IComponent* component) { OnAdded(entity, index, component); });
-        removed_ = group.OnEntityRemoved.Add([this](Group&, Entity& entity, int, IComponent*) { Unfile(entity); });
+        added_ = group.OnEntityAdded.Add([this](Group&, Entity& entity, int index, IComponent* component) {
+            OnAdded(entity, index, component);
+        });
+        removed_ =
+            group.OnEntityRemoved.Add([this](Group&, Entity& entity, int, IComponent*) { Unfile(entity); });
         for (std::size_t i = 0; i < static_cast<std::size_t>(group.count()); ++i) {
             Entity& e = *group.At(i);
             File(e, getKey_(*e.GetComponent(componentIndex_)));
@@ -147,7 +152,7 @@ private:
     HandlerId added_ = 0;
     HandlerId removed_ = 0;
     std::unordered_map<TKey, std::unique_ptr<Bucket>, Hash> buckets_;
-    std::vector<Bucket*> filedIn_;     // slot -> bucket the entity is filed in
+    std::vector<Bucket*> filedIn_;      // slot -> bucket the entity is filed in
     std::vector<std::uint32_t> place_;  // slot -> place in that bucket
 };
 

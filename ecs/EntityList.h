@@ -70,7 +70,9 @@ public:
         friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
         friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
         friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.it_ - b.it_; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return a.it_ - b.it_;
+        }
         friend bool operator==(const const_iterator& a, const const_iterator& b) = default;
         friend auto operator<=>(const const_iterator& a, const const_iterator& b) = default;
 

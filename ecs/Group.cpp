@@ -22,7 +22,9 @@ Entity* Group::GetSingleEntity() const {
     throw GroupSingleEntityException(ToString(), list, static_cast<int>(n));
 }
 
-std::string Group::ToString() const { return "Group(" + matcher_.ToString() + ")"; }
+std::string Group::ToString() const {
+    return "Group(" + matcher_.ToString() + ")";
+}
 
 bool Group::AddSilently(Entity& entity) {
     if (!entities_.Add(entity)) {

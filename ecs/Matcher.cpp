@@ -109,7 +109,9 @@ Matcher AnyOf(std::span<const Matcher> matchers) {
     return m;
 }
 
-Matcher Matcher::AnyOf(std::initializer_list<int> indices) const { return AnyOf(std::span<const int>(indices)); }
+Matcher Matcher::AnyOf(std::initializer_list<int> indices) const {
+    return AnyOf(std::span<const int>(indices));
+}
 
 Matcher Matcher::AnyOf(std::span<const int> indices) const {
     Matcher m = *this;
@@ -126,7 +128,9 @@ Matcher Matcher::AnyOf(std::initializer_list<Matcher> matchers) const {
     return m;
 }
 
-Matcher Matcher::NoneOf(std::initializer_list<int> indices) const { return NoneOf(std::span<const int>(indices)); }
+Matcher Matcher::NoneOf(std::initializer_list<int> indices) const {
+    return NoneOf(std::span<const int>(indices));
+}
 
 Matcher Matcher::NoneOf(std::span<const int> indices) const {
     Matcher m = *this;
@@ -144,7 +148,8 @@ Matcher Matcher::NoneOf(std::initializer_list<Matcher> matchers) const {
 }
 
 bool Matcher::Matches(const Entity& entity) const {
-    return (allOf_.empty() || entity.HasComponents(allOf_)) && (anyOf_.empty() || entity.HasAnyComponent(anyOf_)) &&
+    return (allOf_.empty() || entity.HasComponents(allOf_)) &&
+           (anyOf_.empty() || entity.HasAnyComponent(anyOf_)) &&
            (noneOf_.empty() || !entity.HasAnyComponent(noneOf_));
 }
 

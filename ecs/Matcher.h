@@ -13,10 +13,10 @@ struct TriggerOnEvent;
 
 enum class GroupEvent { Added, Removed, AddedOrRemoved };
 
-
 // Selects entities by their component indices: all of one set, at least one of another, none of a
 // third. Each set is kept sorted and without repeats; two matchers are equal when their three sets
-// are. The component names are used only for the text form.
+// are. The component names are used only for the text form; the matcher refers to them, so they
+// must outlive it (the lookup tables of a context live for the process).
 class Matcher {
 public:
     Matcher() = default;
@@ -46,7 +46,8 @@ public:
 
     std::size_t Hash() const { return hash_; }
     bool operator==(const Matcher& other) const {
-        return hash_ == other.hash_ && allOf_ == other.allOf_ && anyOf_ == other.anyOf_ && noneOf_ == other.noneOf_;
+        return hash_ == other.hash_ && allOf_ == other.allOf_ && anyOf_ == other.anyOf_ &&
+               noneOf_ == other.noneOf_;
     }
 
     // "AllOf(Position, View).AnyOf(Block, Tile).NoneOf(Destroyed)"; an index without a name is
@@ -79,22 +80,36 @@ struct TriggerOnEvent {
     GroupEvent groupEvent;
 };
 
-inline TriggerOnEvent Matcher::Added() const { return {*this, GroupEvent::Added}; }
-inline TriggerOnEvent Matcher::Removed() const { return {*this, GroupEvent::Removed}; }
-inline TriggerOnEvent Matcher::AddedOrRemoved() const { return {*this, GroupEvent::AddedOrRemoved}; }
+inline TriggerOnEvent Matcher::Added() const {
+    return {*this, GroupEvent::Added};
+}
+inline TriggerOnEvent Matcher::Removed() const {
+    return {*this, GroupEvent::Removed};
+}
+inline TriggerOnEvent Matcher::AddedOrRemoved() const {
+    return {*this, GroupEvent::AddedOrRemoved};
+}
 
 // An all-of or any-of matcher over component indices.
 Matcher AllOf(std::span<const int> indices);
 Matcher AnyOf(std::span<const int> indices);
-inline Matcher AllOf(std::initializer_list<int> indices) { return AllOf(std::span<const int>(indices)); }
-inline Matcher AnyOf(std::initializer_list<int> indices) { return AnyOf(std::span<const int>(indices)); }
+inline Matcher AllOf(std::initializer_list<int> indices) {
+    return AllOf(std::span<const int>(indices));
+}
+inline Matcher AnyOf(std::initializer_list<int> indices) {
+    return AnyOf(std::span<const int>(indices));
+}
 
 // An all-of or any-of matcher over the indices of single-component matchers taken together; it
 // takes its component names from the first of them that has names. Fails with MatcherException
 // when a given matcher looks at more or fewer than one index.
 Matcher AllOf(std::span<const Matcher> matchers);
 Matcher AnyOf(std::span<const Matcher> matchers);
-inline Matcher AllOf(std::initializer_list<Matcher> matchers) { return AllOf(std::span<const Matcher>(matchers)); }
-inline Matcher AnyOf(std::initializer_list<Matcher> matchers) { return AnyOf(std::span<const Matcher>(matchers)); }
+inline Matcher AllOf(std::initializer_list<Matcher> matchers) {
+    return AllOf(std::span<const Matcher>(matchers));
+}
+inline Matcher AnyOf(std::initializer_list<Matcher> matchers) {
+    return AnyOf(std::span<const Matcher>(matchers));
+}
 
 }  // namespace Ecs

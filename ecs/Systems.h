@@ -41,7 +41,10 @@ public:
 
 // A container of systems: each step runs the members that have it, in the order they were added.
 // The container owns its members.
-class Systems : public IInitializeSystem, public IExecuteSystem, public ICleanupSystem, public ITearDownSystem {
+class Systems : public IInitializeSystem,
+                public IExecuteSystem,
+                public ICleanupSystem,
+                public ITearDownSystem {
 public:
     Systems() = default;
     Systems(const Systems&) = delete;

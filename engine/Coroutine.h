@@ -77,7 +77,9 @@ struct RoutineAwaiter {
     bool await_suspend(Coroutine::Handle waiting);
     void await_resume() const noexcept {}
 };
-inline RoutineAwaiter operator co_await(Coroutine&& routine) { return RoutineAwaiter{std::move(routine)}; }
+inline RoutineAwaiter operator co_await(Coroutine&& routine) {
+    return RoutineAwaiter{std::move(routine)};
+}
 
 // Resumes on the next frame.
 struct NextFrame {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Base64.h"
 #include "base/Utf8.h"
 #include "framework/core/Crypto/CryptoError.h"
 #include "framework/core/Crypto/RijndaelConverter.h"
@@ -42,11 +43,8 @@ bool Blank(const std::string& s) {
     return s.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    RijndaelConverter& converter = Converter();
+// Decrypts or refuses; a decrypted text is always valid UTF-8.
+void DecryptOrRefuse(RijndaelConverter& converter, const std::string& text) {
     try {
         const std::string plain = converter.Decrypt(text);
         if (!Base::IsValidUtf8(plain)) {
@@ -54,6 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const CryptoError&) {
         // refused: not Base64, not whole blocks, or a bad padding length
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    RijndaelConverter& converter = Converter();
+    DecryptOrRefuse(converter, text);
+    // The same bytes taken as ciphertext (cut to whole blocks), to reach the padding check and
+    // the UTF-8 reading with arbitrary plaintext.
+    if (size >= 16) {
+        DecryptOrRefuse(converter, Base::Base64Encode(text.substr(0, size / 16 * 16)));
     }
     // Whatever decrypts as text also encrypts and comes back unchanged.
     if (!Blank(text) && Base::IsValidUtf8(text) && converter.Decrypt(converter.Encrypt(text)) != text) {

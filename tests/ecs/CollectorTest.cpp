@@ -60,7 +60,8 @@ TEST_F(CollectorTest, RecordsEachEntityOnceInFirstRecordingOrder) {
 }
 
 TEST_F(CollectorTest, WatchesSeveralGroupsAndStopsWhenDeactivated) {
-    auto collector = context.CreateCollector({Single(Index::Position).Added(), Single(Index::Name).Removed()});
+    auto collector =
+        context.CreateCollector({Single(Index::Position).Added(), Single(Index::Name).Removed()});
     TestEntity* a = context.CreateEntity();
     TestEntity* b = context.CreateEntity();
     b->AddName("b");
@@ -85,7 +86,8 @@ TEST_F(CollectorTest, RejectsUnbalancedOrMixedGroups) {
     EXPECT_THROW(Ecs::Collector({&g}, {}), Ecs::CollectorException);
     TestContext other(Index::Total, 0, TestContextInfo());
     Ecs::Group& h = other.GetGroup(Single(Index::Position));
-    EXPECT_THROW(Ecs::Collector({&g, &h}, {Ecs::GroupEvent::Added, Ecs::GroupEvent::Added}), Ecs::CollectorException);
+    EXPECT_THROW(Ecs::Collector({&g, &h}, {Ecs::GroupEvent::Added, Ecs::GroupEvent::Added}),
+                 Ecs::CollectorException);
 }
 
 TEST_F(CollectorTest, HeldEntityIsRecycledAfterTheClearWithAFreshCreationIndex) {

@@ -38,10 +38,10 @@ TEST_F(EntityTest, ContextStartsCountingAtItsFirstCreationIndex) {
 TEST_F(EntityTest, ComponentErrorsNameTheComponentAndTheEntity) {
     struct Case {
         const char* name;
-        bool destroyed;                       // destroy the entity (which held Position) first
+        bool destroyed;  // destroy the entity (which held Position) first
         std::function<void(TestEntity&)> act;
-        const char* kind;                     // which error
-        const char* text;                     // part of its message
+        const char* kind;  // which error
+        const char* text;  // part of its message
     };
     const Case cases[] = {
         {"add present", false, [](TestEntity& e) { e.AddPosition(9, 9); }, "has",

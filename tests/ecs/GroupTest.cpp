@@ -40,7 +40,8 @@ TEST_F(GroupTest, IsMadeOncePerMatcherAndFilledFromExistingEntities) {
     Ecs::Group& g = context.GetGroup(Single(Index::Position));
     EXPECT_EQ(g.count(), 1);
     EXPECT_TRUE(g.ContainsEntity(*a));
-    EXPECT_EQ(&context.GetGroup(Ecs::AllOf({Index::Position})).group(), &g) << "an equal matcher finds the same group";
+    EXPECT_EQ(&context.GetGroup(Ecs::AllOf({Index::Position})).group(), &g)
+        << "an equal matcher finds the same group";
     EXPECT_TRUE(a->IsRetainedBy(&g));
     EXPECT_EQ(g.ToString(), "Group(AllOf(Position))");
     EXPECT_THROW(context.GetGroup(Ecs::AllOf({Index::Total})), Ecs::MatcherException);
@@ -58,7 +59,8 @@ TEST_F(GroupTest, ChangesReachTheGroupAsAdditionsAndRemovals) {
         {"replace with the same object",
          [](TestEntity& e) { e.ReplaceComponent(Index::Position, &e.position()); },
          {"-0:5=1", "+0:5=1"}},
-        {"replace twice", [](TestEntity& e) {
+        {"replace twice",
+         [](TestEntity& e) {
              e.ReplacePosition(2, 0);
              e.ReplacePosition(3, 0);
          },
@@ -67,14 +69,18 @@ TEST_F(GroupTest, ChangesReachTheGroupAsAdditionsAndRemovals) {
         {"write in place", [](TestEntity& e) { e.position().x = 9; }, {}},
         {"unrelated component", [](TestEntity& e) { e.AddName("n"); }, {}},
         {"none-of flag set", [](TestEntity& e) { e.isDestroyed(true); }, {"-0:2"}},
-        {"replace while excluded", [](TestEntity& e) {
+        {"replace while excluded",
+         [](TestEntity& e) {
              e.isDestroyed(true);
              e.ReplacePosition(4, 0);
-         }, {"-0:2"}},
-        {"flag set and cleared", [](TestEntity& e) {
+         },
+         {"-0:2"}},
+        {"flag set and cleared",
+         [](TestEntity& e) {
              e.isDestroyed(true);
              e.isDestroyed(false);
-         }, {"-0:2", "+0:2"}},
+         },
+         {"-0:2", "+0:2"}},
         {"destroy", [](TestEntity& e) { e.Destroy(); }, {"-0:5=1"}},
     };
     for (const Case& c : cases) {
@@ -125,7 +131,8 @@ TEST_F(GroupTest, SingleEntityIsNullOneOrAnError) {
         ADD_FAILURE() << "no error";
     } catch (const Ecs::GroupSingleEntityException& ex) {
         const std::string text = ex.what();
-        EXPECT_NE(text.find("Cannot get the single entity from Group(AllOf(Name))!"), std::string::npos) << text;
+        EXPECT_NE(text.find("Cannot get the single entity from Group(AllOf(Name))!"), std::string::npos)
+            << text;
         EXPECT_NE(text.find("Group contains 2 entities:"), std::string::npos) << text;
         EXPECT_NE(text.find("Entity_0(Name)"), std::string::npos) << text;
         EXPECT_NE(text.find("Entity_1(Name)"), std::string::npos) << text;
@@ -165,7 +172,8 @@ TEST_F(GroupTest, HandlersMayChangeGroupsAndHandlersWhileBeingNotified) {
         calls.push_back("growing");
         // Many new handlers and a new group over the same index, made while the walk runs.
         for (int i = 0; i < 64; ++i) {
-            g.OnEntityAdded.Add([&](Ecs::Group&, Ecs::Entity&, int, Ecs::IComponent*) { calls.push_back("late"); });
+            g.OnEntityAdded.Add(
+                [&](Ecs::Group&, Ecs::Entity&, int, Ecs::IComponent*) { calls.push_back("late"); });
         }
         context.GetGroup(Ecs::AllOf({Index::Position, Index::Name}));
         static_cast<TestEntity&>(e).AddName("from handler");

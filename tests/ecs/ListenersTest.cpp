@@ -79,7 +79,8 @@ TEST(ListenersTest, ListenersMayChangeTheListTheyAreCalledFrom) {
     // Taking out "second" moved "third" into its place, so the walk goes on with the listeners added
     // by "first"; every call reads a listener that is still in the list.
     EXPECT_EQ(log.size(), 2u + 100u);
-    EXPECT_TRUE(e->HasComponent(Index::ProbeListener)) << "third was skipped, so nothing removed the component";
+    EXPECT_TRUE(e->HasComponent(Index::ProbeListener))
+        << "third was skipped, so nothing removed the component";
 
     log.clear();
     e->ReplacePosition(5, 0);

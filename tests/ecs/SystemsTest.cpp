@@ -46,7 +46,9 @@ public:
 
 protected:
     bool Filter(TestEntity&) override { return true; }
-    void Execute(const std::vector<TestEntity*>& entities) override { served_ += static_cast<int>(entities.size()); }
+    void Execute(const std::vector<TestEntity*>& entities) override {
+        served_ += static_cast<int>(entities.size());
+    }
 
 private:
     int& served_;
@@ -57,14 +59,16 @@ TEST(SystemsTest, StepsRunTheirMembersInAddOrderThroughNestedContainers) {
     Ecs::Systems root;
     auto nested = std::make_unique<Ecs::Systems>();
     nested->Add(std::make_unique<StepSystem>(log, "b")).Add(std::make_unique<ExecuteOnly>(log, "c"));
-    root.Add(std::make_unique<StepSystem>(log, "a")).Add(std::move(nested)).Add(std::make_unique<StepSystem>(log, "d"));
+    root.Add(std::make_unique<StepSystem>(log, "a"))
+        .Add(std::move(nested))
+        .Add(std::make_unique<StepSystem>(log, "d"));
 
     root.Initialize();
     root.Execute();
     root.Cleanup();
     root.TearDown();
-    EXPECT_EQ(log, (Log{"init a", "init b", "init d", "exec a", "exec b", "exec c", "exec d", "clean a", "clean b",
-                        "clean d", "down a", "down b", "down d"}));
+    EXPECT_EQ(log, (Log{"init a", "init b", "init d", "exec a", "exec b", "exec c", "exec d", "clean a",
+                        "clean b", "clean d", "down a", "down b", "down d"}));
 }
 
 TEST(SystemsTest, ClearingReactiveSystemsReachesNestedOnes) {

@@ -148,6 +148,21 @@ TEST_F(SceneTest, LoadSceneKeepsOnlyPersistentObjects) {
     EXPECT_FLOAT_EQ(Engine::Time::timeSinceLevelLoad(), 0.25f);
 }
 
+TEST_F(SceneTest, ReferencesTurnNullWhenTheirPlayerGoes) {
+    Engine::Ref<Engine::GameObject> object;
+    Engine::Ref<Recorder> behaviour;
+    Lines log;
+    {
+        Engine::Player inner;
+        behaviour = Scene::Create<Recorder>("r", log, "r");
+        object = behaviour->gameObject();
+        ASSERT_NE(object, nullptr);
+    }
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(behaviour, nullptr);
+    EXPECT_EQ(log, (Lines{"r.Awake", "r.OnEnable"}));  // a player going away calls nothing more
+}
+
 // Throws from one named callback; records every other one.
 class Thrower : public Recorder {
 public:

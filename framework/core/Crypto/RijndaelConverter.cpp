@@ -60,12 +60,26 @@ struct KeyBytes {
 
 }  // namespace
 
-// Two contexts, each keyed once: the key schedules of encryption and decryption differ, and
-// keeping them means a call only resets the IV.
+// Two contexts, each keyed once: the key schedules of encryption and decryption differ.
+//
+// Every text starts again from the IV, but setting a context up again costs about as much as
+// encrypting a few hundred bytes. So each context keeps running: CBC chains every block to the
+// block before it, and `chain` is the block the context will chain the next text to (the IV
+// after set-up, then the last ciphertext block it saw). Folding IV xor chain into the first
+// plaintext block (encryption) or the first output block (decryption) gives exactly the result
+// of a fresh start from the IV. After a failure the context is set up from the IV again.
 struct RijndaelConverter::Cipher {
+    using Block = std::array<std::uint8_t, BlockSize>;
+
     CtxPtr encrypt;
     CtxPtr decrypt;
-    std::array<std::uint8_t, BlockSize> iv{};
+    Block iv{};
+    Block encryptChain{};
+    Block decryptChain{};
+    bool encryptReady = false;
+    bool decryptReady = false;
+    // Scratch space for the padded text, kept between calls to spare an allocation.
+    std::string buffer;
     // Filler bytes for the padding, drawn from the random generator in bulk: one call per
     // line would cost more than encrypting a kilobyte. Each byte is handed out once.
     std::array<std::uint8_t, 4096> filler{};
@@ -80,6 +94,22 @@ struct RijndaelConverter::Cipher {
         }
         std::memcpy(out, filler.data() + fillerUsed, n);
         fillerUsed += n;
+    }
+
+    void Restart(EVP_CIPHER_CTX* ctx, bool forEncryption, Block& chain, bool& ready) {
+        const int ok = forEncryption ? EVP_EncryptInit_ex2(ctx, nullptr, nullptr, iv.data(), nullptr)
+                                     : EVP_DecryptInit_ex2(ctx, nullptr, nullptr, iv.data(), nullptr);
+        if (ok != 1) {
+            throw CryptoError("unable to set up the AES cipher");
+        }
+        chain = iv;
+        ready = true;
+    }
+
+    void FoldStart(unsigned char* block, const Block& chain) const {
+        for (std::size_t k = 0; k < BlockSize; ++k) {
+            block[k] ^= static_cast<unsigned char>(iv[k] ^ chain[k]);
+        }
     }
 };
 
@@ -108,6 +138,10 @@ RijndaelConverter::RijndaelConverter(std::string_view key, std::span<const std::
         EVP_CIPHER_CTX_set_padding(aes->decrypt.get(), 0) != 1) {
         throw CryptoError("unable to set up the AES cipher");
     }
+    aes->encryptChain = aes->iv;
+    aes->decryptChain = aes->iv;
+    aes->encryptReady = true;
+    aes->decryptReady = true;
     _aes = std::move(aes);
 }
 
@@ -146,23 +180,28 @@ std::string RijndaelConverter::Encrypt(std::string_view value) {
     if (value.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) - BlockSize) {
         throw CryptoError("the text is too long to encrypt");
     }
+    Cipher& aes = *_aes;
     const std::size_t padding = BlockSize - value.size() % BlockSize;
-    std::string data(value.size() + padding, '\0');
-    std::copy(value.begin(), value.end(), data.begin());
-    auto* bytes = reinterpret_cast<unsigned char*>(data.data());
-    _aes->Fill(bytes + value.size(), padding - 1);
-    bytes[data.size() - 1] = static_cast<unsigned char>(padding);
+    const std::size_t size = value.size() + padding;
+    aes.buffer.resize(size);
+    auto* bytes = reinterpret_cast<unsigned char*>(aes.buffer.data());
+    std::memcpy(bytes, value.data(), value.size());
+    aes.Fill(bytes + value.size(), padding - 1);
+    bytes[size - 1] = static_cast<unsigned char>(padding);
 
-    EVP_CIPHER_CTX* ctx = _aes->encrypt.get();
+    if (!aes.encryptReady) {
+        aes.Restart(aes.encrypt.get(), true, aes.encryptChain, aes.encryptReady);
+    }
+    aes.FoldStart(bytes, aes.encryptChain);
+    aes.encryptReady = false;
     int written = 0;
-    int tail = 0;
-    if (EVP_EncryptInit_ex2(ctx, nullptr, nullptr, _aes->iv.data(), nullptr) != 1 ||
-        EVP_EncryptUpdate(ctx, bytes, &written, bytes, static_cast<int>(data.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx, bytes + written, &tail) != 1 ||
-        static_cast<std::size_t>(written + tail) != data.size()) {
+    if (EVP_EncryptUpdate(aes.encrypt.get(), bytes, &written, bytes, static_cast<int>(size)) != 1 ||
+        static_cast<std::size_t>(written) != size) {
         throw CryptoError("AES encryption failed");
     }
-    return Base::Base64Encode(data);
+    std::memcpy(aes.encryptChain.data(), bytes + size - BlockSize, BlockSize);
+    aes.encryptReady = true;
+    return Base::Base64Encode(aes.buffer);
 }
 
 std::string RijndaelConverter::Decrypt(std::string_view value) {
@@ -177,26 +216,34 @@ std::string RijndaelConverter::Decrypt(std::string_view value) {
         throw CryptoError("the text is not valid Base64");
     }
     std::string& data = *decoded;
-    if (data.empty() || data.size() % BlockSize != 0 ||
-        data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    const std::size_t size = data.size();
+    if (size == 0 || size % BlockSize != 0 ||
+        size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw CryptoError("the ciphertext is not a whole number of cipher blocks");
     }
+    Cipher& aes = *_aes;
     auto* bytes = reinterpret_cast<unsigned char*>(data.data());
-    EVP_CIPHER_CTX* ctx = _aes->decrypt.get();
+    if (!aes.decryptReady) {
+        aes.Restart(aes.decrypt.get(), false, aes.decryptChain, aes.decryptReady);
+    }
+    Cipher::Block next;
+    std::memcpy(next.data(), bytes + size - BlockSize, BlockSize);
+    aes.decryptReady = false;
     int written = 0;
-    int tail = 0;
-    if (EVP_DecryptInit_ex2(ctx, nullptr, nullptr, _aes->iv.data(), nullptr) != 1 ||
-        EVP_DecryptUpdate(ctx, bytes, &written, bytes, static_cast<int>(data.size())) != 1 ||
-        EVP_DecryptFinal_ex(ctx, bytes + written, &tail) != 1 ||
-        static_cast<std::size_t>(written + tail) != data.size()) {
+    if (EVP_DecryptUpdate(aes.decrypt.get(), bytes, &written, bytes, static_cast<int>(size)) != 1 ||
+        static_cast<std::size_t>(written) != size) {
         throw CryptoError("AES decryption failed");
     }
-    const std::size_t padding = bytes[data.size() - 1];
-    if (padding < 1 || padding > BlockSize || padding > data.size()) {
-        OPENSSL_cleanse(bytes, data.size());
+    aes.FoldStart(bytes, aes.decryptChain);
+    aes.decryptChain = next;
+    aes.decryptReady = true;
+
+    const std::size_t padding = bytes[size - 1];
+    if (padding < 1 || padding > BlockSize || padding > size) {
+        OPENSSL_cleanse(bytes, size);
         throw CryptoError("the padding is invalid");
     }
-    data.resize(data.size() - padding);
+    data.resize(size - padding);
     return Base::Utf8Sanitize(std::move(data));
 }
 

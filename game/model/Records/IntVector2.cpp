@@ -7,4 +7,6 @@ bool IntVector2::Equals(const Base::Value& other) const {
     return v && *v == *this;
 }
 
-std::string IntVector2::ToString() const { return Base::Format("[IntVector2: x={0}, y={1}]", x_, y_); }
+std::string IntVector2::ToString() const {
+    return Base::Format("[IntVector2: x={0}, y={1}]", x_, y_);
+}

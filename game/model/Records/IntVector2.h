@@ -19,8 +19,12 @@ public:
     void y(int value) { y_ = value; }
 
     friend bool operator==(const IntVector2& a, const IntVector2& b) { return a.x_ == b.x_ && a.y_ == b.y_; }
-    friend IntVector2 operator+(const IntVector2& a, const IntVector2& b) { return {a.x_ + b.x_, a.y_ + b.y_}; }
-    friend IntVector2 operator-(const IntVector2& a, const IntVector2& b) { return {a.x_ - b.x_, a.y_ - b.y_}; }
+    friend IntVector2 operator+(const IntVector2& a, const IntVector2& b) {
+        return {a.x_ + b.x_, a.y_ + b.y_};
+    }
+    friend IntVector2 operator-(const IntVector2& a, const IntVector2& b) {
+        return {a.x_ - b.x_, a.y_ - b.y_};
+    }
     friend IntVector2 operator*(const IntVector2& a, int k) { return {a.x_ * k, a.y_ * k}; }
 
     operator Vector3() const { return {static_cast<float>(x_), static_cast<float>(y_), 0.0f}; }

@@ -29,8 +29,8 @@ TEST(FeatureTest, RunsItsMembersInAddOrderWhateverItIsCalled) {
     root.Initialize();
     root.Execute();
     root.Cleanup();
-    EXPECT_EQ(log, (std::vector<std::string>{"init a", "init b", "init c", "exec a", "exec b", "exec c", "clean a",
-                                             "clean b", "clean c"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"init a", "init b", "init c", "exec a", "exec b", "exec c",
+                                             "clean a", "clean b", "clean c"}));
 }
 
 }  // namespace

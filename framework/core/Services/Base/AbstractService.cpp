@@ -1,6 +1,7 @@
 #include "framework/core/Services/Base/AbstractService.h"
 
 #include <typeinfo>
+#include <utility>
 
 #include "framework/core/Exceptions/ZVCoreErrors.h"
 #include "framework/core/Exceptions/ZVErrorRepository.h"

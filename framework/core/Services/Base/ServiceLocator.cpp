@@ -131,7 +131,7 @@ bool ServiceLocator::BootService(const Entry& entry) {
     }
     try {
         auto decorator = std::make_shared<ServiceDecorator>(entry.service);
-        const std::string& typeName = ::Base::TypeNameOf(*entry.type);
+        const std::string typeName = ::Base::TypeNameOf(*entry.type);
         decorator->Awake();
         Log().Info("Service '{0}' is awake!", typeName);
         decorator->Start();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     std::shared_ptr<IService> GetService(const std::type_info* type);
     template <class T>
     std::shared_ptr<T> GetService() {
+        static_assert(std::is_base_of_v<IService, T>,
+                      "services are looked up by a type derived from IService");
         if (const BootedService* booted = serviceDict_.get(KeyOf<T>())) [[likely]] {
             return std::static_pointer_cast<T>(booted->typed);
         }

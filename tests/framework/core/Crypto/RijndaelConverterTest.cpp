@@ -88,13 +88,17 @@ TEST_F(RijndaelConverterTest, EqualTextsGiveEqualLinesOnlyWithoutRandomFiller) {
 }
 
 TEST_F(RijndaelConverterTest, EachCallStartsAgainFromTheIv) {
-    // The first ciphertext block depends on the IV and the first text block alone.
-    const std::string text = Text(40);
-    const std::string first = Base::Base64DecodeStrict(converter.Encrypt(text))->substr(0, 16);
-    converter.Encrypt("something else in between");
-    const std::string again = Base::Base64DecodeStrict(converter.Encrypt(text))->substr(0, 16);
-    EXPECT_EQ(first, again);
-    EXPECT_EQ(first, RawCbc(true, key, iv, text.substr(0, 16)));
+    // 47 bytes take one byte of padding, so the whole ciphertext is fixed: it must be that of a
+    // fresh start from the IV, however many texts went through the converter before.
+    const std::string text = Text(47);
+    const std::string fresh = RawCbc(true, key, iv, text + "\x01");
+    const std::string badPadding = Base::Base64Encode(RawCbc(true, key, iv, std::string(16, '\0')));
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(*Base::Base64DecodeStrict(converter.Encrypt(text)), fresh) << round;
+        converter.Encrypt(Text(static_cast<std::size_t>(100 + round)));
+        EXPECT_EQ(converter.Decrypt(Base::Base64Encode(fresh)), text) << round;
+        EXPECT_THROW(converter.Decrypt(badPadding), CryptoError);
+    }
 }
 
 TEST(RijndaelConverterKnownAnswerTest, MatchesThePublishedCbcVector) {

@@ -185,7 +185,7 @@ protected:
 };
 
 // One service of a batch: which probe, what it depends on, where it fails.
-struct Spec {
+struct ProbeDef {
     char id;
     std::string deps = "";
     Fail fail = Fail::None;
@@ -207,17 +207,17 @@ Probe::DependencyMaker DepOf(char id) {
 }
 
 template <class Impl, class I>
-void AddProbe(ServiceBatch& batch, const Spec& spec, Journal& journal) {
+void AddProbe(ServiceBatch& batch, const ProbeDef& probe, Journal& journal) {
     std::vector<Probe::DependencyMaker> deps;
-    for (char d : spec.deps) {
+    for (char d : probe.deps) {
         deps.push_back(DepOf(d));
     }
-    batch.Add<I>(std::make_shared<Impl>(std::string(1, spec.id), &journal, spec.fail, deps));
+    batch.Add<I>(std::make_shared<Impl>(std::string(1, probe.id), &journal, probe.fail, deps));
 }
 
-ServiceBatch MakeBatch(const std::vector<Spec>& specs, Journal& journal) {
+ServiceBatch MakeBatch(const std::vector<ProbeDef>& probes, Journal& journal) {
     ServiceBatch batch;
-    for (const Spec& s : specs) {
+    for (const ProbeDef& s : probes) {
         switch (s.id) {
             case 'A':
                 AddProbe<A, IA>(batch, s, journal);
@@ -260,11 +260,11 @@ constexpr int kDuplicateKey = -1;
 
 struct BootCase {
     const char* name;
-    std::vector<std::vector<Spec>> batches;  // every batch but the last must succeed
-    Journal journal;                         // of the last batch
-    int error;                               // of the last batch: a code, kDuplicateKey or kNoError
-    std::string message;                     // the error's text
-    std::string errorLog;                    // the start of the one error line the last batch logs
+    std::vector<std::vector<ProbeDef>> batches;  // every batch but the last must succeed
+    Journal journal;                             // of the last batch
+    int error;                                   // of the last batch: a code, kDuplicateKey or kNoError
+    std::string message;                         // the error's text
+    std::string errorLog;                        // the start of the one error line the last batch logs
     std::string booted;
 };
 
