@@ -1,6 +1,7 @@
 # Helpers that give every library, test and tool the same shape.
 
-set(TESSARA_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 reports -Wrestrict false positives inside std::string at -O3 (GCC bug 105329).
+set(TESSARA_WARNINGS -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 function(tessara_options target)
   target_compile_options(${target} PRIVATE ${TESSARA_WARNINGS})

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Corvane::Framework::Core::Validation {
+
+class IValidatable {
+public:
+    virtual ~IValidatable() = default;
+    virtual bool Validate() const = 0;
+};
+
+}  // namespace Corvane::Framework::Core::Validation
