@@ -6,10 +6,11 @@ namespace Corvane::Framework::Core::App {
 
 ZVAppConfig::ZVAppConfig(std::string zvAppId, std::optional<Infra::Mode> mode,
                          ABTestEventHandler onABTestRegisterSuccessCallback,
-                         ABTestErrorHandler onABTestRegisterFailCallback, ABTestEventHandler onABTestExitTestCallback,
+                         ABTestErrorHandler onABTestRegisterFailCallback,
+                         ABTestEventHandler onABTestExitTestCallback,
                          ABTestBootFlowCompletedHandler onABTestBootFlowCompletedCallback,
-                         DeleteDataFromDevice onDeleteDataFromDeviceCallback, bool skipUsingFutureDatabaseAdapters,
-                         const std::string& forceCultureThreadInfo,
+                         DeleteDataFromDevice onDeleteDataFromDeviceCallback,
+                         bool skipUsingFutureDatabaseAdapters, const std::string& forceCultureThreadInfo,
                          std::shared_ptr<Compliance::IQNDLAppleTrackingOnboardingViewController>
                              appleTrackingOnboardingViewController,
                          bool displayAppleTrackingOnboardingViewControllerOnEachStartIfNotResponded)

@@ -17,8 +17,10 @@ class ZVAppConfig {
 public:
     using ABTestEventHandler = Framework::Services::ABTest::IABTestService::TestEventHandler;
     using ABTestErrorHandler = Framework::Services::ABTest::IABTestService::TestErrorHandler;
-    using ABTestBootFlowCompletedHandler = Framework::Services::ABTest::IABTestService::BootFlowCompletedHandler;
-    using DeleteDataFromDevice = Framework::Services::Compliance::ComplianceServiceConsts::DeleteDataFromDevice;
+    using ABTestBootFlowCompletedHandler =
+        Framework::Services::ABTest::IABTestService::BootFlowCompletedHandler;
+    using DeleteDataFromDevice =
+        Framework::Services::Compliance::ComplianceServiceConsts::DeleteDataFromDevice;
 
     // forceCultureThreadInfo: "invariant" (any letter case) or a culture name; an empty text leaves
     // the option unset. Null callbacks are allowed: they are not subscribed.
@@ -28,7 +30,8 @@ public:
                          ABTestEventHandler onABTestExitTestCallback = nullptr,
                          ABTestBootFlowCompletedHandler onABTestBootFlowCompletedCallback = nullptr,
                          DeleteDataFromDevice onDeleteDataFromDeviceCallback = nullptr,
-                         bool skipUsingFutureDatabaseAdapters = false, const std::string& forceCultureThreadInfo = {},
+                         bool skipUsingFutureDatabaseAdapters = false,
+                         const std::string& forceCultureThreadInfo = {},
                          std::shared_ptr<Compliance::IQNDLAppleTrackingOnboardingViewController>
                              appleTrackingOnboardingViewController = nullptr,
                          bool displayAppleTrackingOnboardingViewControllerOnEachStartIfNotResponded = false);
@@ -36,13 +39,17 @@ public:
     const std::string& ZVAppId() const { return zvAppId_; }
     // Stored; nothing reads it.
     const std::optional<Infra::Mode>& Mode() const { return mode_; }
-    const ABTestEventHandler& OnABTestRegisterSuccessCallback() const { return onABTestRegisterSuccessCallback_; }
+    const ABTestEventHandler& OnABTestRegisterSuccessCallback() const {
+        return onABTestRegisterSuccessCallback_;
+    }
     const ABTestErrorHandler& OnABTestRegisterFailCallback() const { return onABTestRegisterFailCallback_; }
     const ABTestEventHandler& OnABTestExitTestCallback() const { return onABTestExitTestCallback_; }
     const ABTestBootFlowCompletedHandler& OnABTestBootFlowCompletedCallback() const {
         return onABTestBootFlowCompletedCallback_;
     }
-    const DeleteDataFromDevice& OnDeleteDataFromDeviceCallback() const { return onDeleteDataFromDeviceCallback_; }
+    const DeleteDataFromDevice& OnDeleteDataFromDeviceCallback() const {
+        return onDeleteDataFromDeviceCallback_;
+    }
     // Stored; nothing reads it.
     bool SkipUsingFutureDatabaseAdapters() const { return skipUsingFutureDatabaseAdapters_; }
     const std::optional<std::string>& ForceCultureThreadInfo() const { return forceCultureThreadInfo_; }
@@ -54,7 +61,8 @@ public:
     bool Validate() const { return !zvAppId_.empty(); }
 
     // May be null.
-    std::shared_ptr<Compliance::IQNDLAppleTrackingOnboardingViewController> AppleTrackingOnboardingViewController;
+    std::shared_ptr<Compliance::IQNDLAppleTrackingOnboardingViewController>
+        AppleTrackingOnboardingViewController;
 
     // How start-up makes the services of the other subsystems; empty slots leave them out.
     ZVAppServiceFactory ServiceFactory;

@@ -42,7 +42,8 @@ public:
     // Tier 3, made with the configuration's delete-data callback; tier 4 waits for its
     // OnBootChecksCompleted.
     std::function<std::shared_ptr<Framework::Services::Compliance::IComplianceService>(
-        Framework::Services::Compliance::ComplianceServiceConsts::DeleteDataFromDevice onDeleteDataFromDevice)>
+        Framework::Services::Compliance::ComplianceServiceConsts::DeleteDataFromDevice
+            onDeleteDataFromDevice)>
         ComplianceService;
     // Tier 4.
     Create<Framework::Services::ABTest::IABTestService> ABTestService;

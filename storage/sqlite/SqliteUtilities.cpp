@@ -2,47 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <mutex>
-#include <optional>
 
-#include "base/Reset.h"
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "storage/sqlite/Driver/SqliteConnection.h"
 
 namespace Corvane::Framework::Services::SQLite {
-
-namespace {
-
-struct DataFolder {
-    std::mutex mutex;
-    std::optional<std::string> folder;
-};
-
-DataFolder& TheDataFolder() {
-    static DataFolder folder;
-    return folder;
-}
-
-const bool kReset = Base::RegisterReset("Corvane.Framework.Services.SQLite.SqliteUtilities", [] {
-    auto& f = TheDataFolder();
-    std::lock_guard lock(f.mutex);
-    f.folder.reset();
-});
-
-std::string DefaultDataFolder() {
-    if (const char* dir = std::getenv("TESSARA_DATA_DIR"); dir && *dir) {
-        return dir;
-    }
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return (std::filesystem::path(xdg) / "tessara").string();
-    }
-    const char* home = std::getenv("HOME");
-    return (std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "tessara").string();
-}
-
-}  // namespace
 
 std::string SqliteUtilities::GetSqliteVersion() {
     return sqlite3_libversion();
@@ -89,15 +55,11 @@ bool SqliteUtilities::DeleteDatabaseFile(const SqliteDatabaseInfo& info) {
 }
 
 std::string SqliteUtilities::PersistentDataPath() {
-    auto& f = TheDataFolder();
-    std::lock_guard lock(f.mutex);
-    return f.folder ? *f.folder : DefaultDataFolder();
+    return Engine::Application::persistentDataPath();
 }
 
 void SqliteUtilities::PersistentDataPath(std::string folder) {
-    auto& f = TheDataFolder();
-    std::lock_guard lock(f.mutex);
-    f.folder = std::move(folder);
+    Engine::Application::SetDataPath(std::move(folder));
 }
 
 }  // namespace Corvane::Framework::Services::SQLite

@@ -21,9 +21,11 @@ public:
     static bool DeleteDatabaseFile(const std::string& dbName);
     static bool DeleteDatabaseFile(const SqliteDatabaseInfo& info);
 
-    // The persistent data folder that database files live in. Until a caller sets one:
-    // $TESSARA_DATA_DIR, else $XDG_DATA_HOME/tessara, else ~/.local/share/tessara.
+    // The persistent data folder that database files live in: the application's
+    // (Engine::Application::persistentDataPath).
     static std::string PersistentDataPath();
+    // Sets the application's data folder (Engine::Application::SetDataPath); the empty text
+    // removes the setting.
     static void PersistentDataPath(std::string folder);
 };
 

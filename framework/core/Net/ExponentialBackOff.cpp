@@ -8,7 +8,8 @@ namespace Corvane::Framework::Core::Network {
 ExponentialBackOff::ExponentialBackOff()
     : ExponentialBackOff(defaultInitialInterval, defaultMaxInterval, defaultMultiplier) {}
 
-ExponentialBackOff::ExponentialBackOff(std::int32_t initialInterval, std::int32_t maxInterval, float multiplier)
+ExponentialBackOff::ExponentialBackOff(std::int32_t initialInterval, std::int32_t maxInterval,
+                                       float multiplier)
     : _maxInterval(maxInterval), _multiplier(multiplier), _currentInterval(initialInterval) {}
 
 std::int32_t ExponentialBackOff::Next() {

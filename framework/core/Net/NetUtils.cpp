@@ -32,7 +32,8 @@ State& Current() {
     return state;
 }
 
-const bool kReset = Base::RegisterReset("Corvane.Framework.Core.Network.NetUtils", [] { Current() = State{}; });
+const bool kReset =
+    Base::RegisterReset("Corvane.Framework.Core.Network.NetUtils", [] { Current() = State{}; });
 
 Logging::Logger& Log() {
     static Logging::Logger& logger = Logging::Logger::Factory::Create<NetUtils>();
@@ -58,10 +59,12 @@ public:
         hints.ai_socktype = SOCK_STREAM;
         hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
         addrinfo* found = nullptr;
-        if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || found == nullptr) {
+        if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 ||
+            found == nullptr) {
             return;
         }
-        fd_ = ::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
+        fd_ =
+            ::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
         if (fd_ >= 0) {
             if (::connect(fd_, found->ai_addr, found->ai_addrlen) == 0) {
                 status_ = Status::Connected;
@@ -104,7 +107,8 @@ private:
 };
 
 void Report(bool connected, const std::function<void(bool)>& statusCallback) {
-    Log().Info(connected ? "Client connection status: CONNECTED!" : "Client connection status: DISCONNECTED!");
+    Log().Info(connected ? "Client connection status: CONNECTED!"
+                         : "Client connection status: DISCONNECTED!");
     if (statusCallback) {
         statusCallback(connected);
     }

@@ -21,7 +21,8 @@ public:
     virtual void AddOnComplete(const CompleteHandler& handler) = 0;
     virtual void RemoveOnComplete(const CompleteHandler& handler) = 0;
     virtual void Show(IQNDLCoreComplianceService& service) = 0;
-    virtual void Dispose(bool popupRequested, AppTrackingTransparency::AppTrackingAuthorizationStatus status) = 0;
+    virtual void Dispose(bool popupRequested,
+                         AppTrackingTransparency::AppTrackingAuthorizationStatus status) = 0;
 };
 
 }  // namespace Corvane::Framework::Core::Compliance

@@ -17,14 +17,16 @@ public:
 
     virtual bool IsAppleAppTrackingSupportedOnCurrentDevice() = 0;
     // The start-up consent request; the screen may be null.
-    virtual void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController trackingOnboardingViewController) = 0;
+    virtual void ShowAppleAppTrackingTransparencyPopup(
+        OnboardingViewController trackingOnboardingViewController) = 0;
     // A later request, always through an onboarding screen.
     virtual void RequestUserConsentForAppleAppTrackingTransparency(
         OnboardingViewController trackingOnboardingViewController) = 0;
     virtual void OpenAppleAppTrackingTransparencyPreferencesInSettings() = 0;
     virtual bool IsAppleAppTrackingTransparencyConsentAuthorized() = 0;
     virtual bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() = 0;
-    virtual AppTrackingTransparency::AppTrackingAuthorizationStatus AppleAppTrackingTransparencyUserConsentStatus() = 0;
+    virtual AppTrackingTransparency::AppTrackingAuthorizationStatus
+    AppleAppTrackingTransparencyUserConsentStatus() = 0;
 };
 
 }  // namespace Corvane::Framework::Core::Compliance

@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kAnalyticsEventTrack = "analytics_event_track";
 constexpr const char* kEventName = "event_name";
 
-std::string BoolText(bool value) { return value ? "true" : "false"; }
+std::string BoolText(bool value) {
+    return value ? "true" : "false";
+}
 
 // The member name in lower case, ASCII only: the names are plain identifiers.
 std::string StatusText(AppTrackingAuthorizationStatus status) {
@@ -31,9 +33,8 @@ std::string StatusText(AppTrackingAuthorizationStatus status) {
 
 }  // namespace
 
-void QNDLCoreComplianceAnalyticsHelper::TrackATTFunnelStepPopupQueryEvent(bool isAuthorized, bool isSupported,
-                                                                          bool isEnabled,
-                                                                          AppTrackingAuthorizationStatus /*status*/) {
+void QNDLCoreComplianceAnalyticsHelper::TrackATTFunnelStepPopupQueryEvent(
+    bool isAuthorized, bool isSupported, bool isEnabled, AppTrackingAuthorizationStatus /*status*/) {
     EventPayload payload;
     payload.insert_or_assign(kEventName, std::string(EventNameATTFunnel));
     payload.insert_or_assign(ATTFunnelStep, std::string(ATTFunnelStepPopupQuery));

@@ -30,12 +30,13 @@ public:
     static constexpr const char* ATTFunnelATTStatus = "att_status";
 
     // "att_funnel", step "att_popup_query"; the status is not part of the payload.
-    static void TrackATTFunnelStepPopupQueryEvent(bool isAuthorized, bool isSupported, bool isEnabled,
-                                                  AppTrackingTransparency::AppTrackingAuthorizationStatus status);
+    static void TrackATTFunnelStepPopupQueryEvent(
+        bool isAuthorized, bool isSupported, bool isEnabled,
+        AppTrackingTransparency::AppTrackingAuthorizationStatus status);
     // "att_funnel", step "att_popup_show" with status "not_shown".
-    static void TrackATTFunnelPopupShowStepNotShownEvent(const std::string& reason,
-                                                         AppTrackingTransparency::AppTrackingAuthorizationStatus attStatus,
-                                                         const std::string& source);
+    static void TrackATTFunnelPopupShowStepNotShownEvent(
+        const std::string& reason, AppTrackingTransparency::AppTrackingAuthorizationStatus attStatus,
+        const std::string& source);
 };
 
 }  // namespace Corvane::Framework::Core::Compliance

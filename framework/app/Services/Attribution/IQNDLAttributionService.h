@@ -14,7 +14,8 @@ namespace Corvane::Framework::Services::Attribution {
 // events to the attribution providers.
 class IQNDLAttributionService : public Core::Services::Base::IService {
 public:
-    using SignalSentHandler = ::Base::Callback<void(IQNDLAttributionService& sender, const std::string& signal)>;
+    using SignalSentHandler =
+        ::Base::Callback<void(IQNDLAttributionService& sender, const std::string& signal)>;
     using EventParameters = ::Base::OrderedMap<std::string, ::Base::Value>;
 
     virtual void AddOnApplicationAttributionSignalSent(const SignalSentHandler& handler) = 0;

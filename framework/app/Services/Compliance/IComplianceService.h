@@ -11,7 +11,8 @@ namespace Corvane::Framework::Services::Compliance {
 // consent flow at launch is over, and again after every later consent dialog sequence.
 class IComplianceService : public Core::Services::Base::IService {
 public:
-    using ComplianceEventHandler = ::Base::Callback<void(IComplianceService& sender, const ComplianceEventArgs& args)>;
+    using ComplianceEventHandler =
+        ::Base::Callback<void(IComplianceService& sender, const ComplianceEventArgs& args)>;
 
     virtual void AddOnBootChecksCompleted(const ComplianceEventHandler& handler) = 0;
     virtual void RemoveOnBootChecksCompleted(const ComplianceEventHandler& handler) = 0;

@@ -14,12 +14,13 @@ class IInstrumentsService : public Core::Services::Base::IService {
 public:
     using ErrorCallback = std::function<void()>;
     using PublicIpCallback = std::function<void(const std::string& ipAddress)>;
-    using PublicIpAndLocationCallback =
-        std::function<void(const std::string& ipAddress, const std::string& country, const std::string& location)>;
+    using PublicIpAndLocationCallback = std::function<void(
+        const std::string& ipAddress, const std::string& country, const std::string& location)>;
     using ServerTimestampCallback = std::function<void(std::int64_t epochSeconds)>;
 
     virtual void GetPublicIp(PublicIpCallback successCallback, ErrorCallback errorCallback) = 0;
-    virtual void GetPublicIpAndLocation(PublicIpAndLocationCallback successCallback, ErrorCallback errorCallback) = 0;
+    virtual void GetPublicIpAndLocation(PublicIpAndLocationCallback successCallback,
+                                        ErrorCallback errorCallback) = 0;
     virtual void GetServerTimestamp(ServerTimestampCallback successCallback, ErrorCallback errorCallback) = 0;
 };
 

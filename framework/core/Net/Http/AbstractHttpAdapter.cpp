@@ -11,8 +11,9 @@ AbstractHttpAdapter::AbstractHttpAdapter(std::shared_ptr<Scene::ICoroutineContro
     : timeoutValue(timeoutSeconds), _coroutineController(std::move(coroutineController)) {}
 
 RequestData AbstractHttpAdapter::MakeRequest(HttpMethod method, const std::string& url,
-                                             std::optional<Engine::WebBytes> body, HttpResponseHandler callback,
-                                             bool onlyBytes, bool includeHttpHeadersInCallback,
+                                             std::optional<Engine::WebBytes> body,
+                                             HttpResponseHandler callback, bool onlyBytes,
+                                             bool includeHttpHeadersInCallback,
                                              std::optional<HttpHeaders> headers) const {
     RequestData request;
     request.Method(method);
@@ -70,11 +71,12 @@ void AbstractHttpAdapter::SendText(HttpMethod method, const std::string& url,
         // Nothing goes out, but the caller still hears of it, a frame later like any outcome.
         RequestData request = MakeRequest(method, url, std::nullopt, std::move(callback), false,
                                           includeHttpHeadersInCallback, std::move(headers));
-        (void)_coroutineController->Start(DeliverNextFrame(std::move(request), NotSentResponse(EmptyPayloadMessage)));
+        (void)_coroutineController->Start(
+            DeliverNextFrame(std::move(request), NotSentResponse(EmptyPayloadMessage)));
         return;
     }
-    Send(MakeRequest(method, url, Engine::WebBytes(payload->begin(), payload->end()), std::move(callback), false,
-                     includeHttpHeadersInCallback, std::move(headers)));
+    Send(MakeRequest(method, url, Engine::WebBytes(payload->begin(), payload->end()), std::move(callback),
+                     false, includeHttpHeadersInCallback, std::move(headers)));
 }
 
 void AbstractHttpAdapter::ProcessResponse(const RequestData& request, const ResponseData& response) {

@@ -20,7 +20,8 @@ public:
     // Text of a request that was not sent because its text payload was absent or empty.
     static constexpr const char* EmptyPayloadMessage = "Request not sent: the payload is empty";
 
-    AbstractHttpAdapter(std::shared_ptr<Scene::ICoroutineController> coroutineController, float timeoutSeconds);
+    AbstractHttpAdapter(std::shared_ptr<Scene::ICoroutineController> coroutineController,
+                        float timeoutSeconds);
 
     void Get(const std::string& url, HttpResponseHandler callback, bool onlyBytes,
              bool includeHttpHeadersInCallback, std::optional<HttpHeaders> headers = std::nullopt) final;

@@ -16,15 +16,18 @@ public:
     virtual ~IHttpAdapter() = default;
 
     virtual void Get(const std::string& url, HttpResponseHandler callback, bool onlyBytes,
-                     bool includeHttpHeadersInCallback, std::optional<HttpHeaders> headers = std::nullopt) = 0;
+                     bool includeHttpHeadersInCallback,
+                     std::optional<HttpHeaders> headers = std::nullopt) = 0;
     virtual void Post(const std::string& url, Engine::WebBytes payload, HttpResponseHandler callback,
-                      bool includeHttpHeadersInCallback, std::optional<HttpHeaders> headers = std::nullopt) = 0;
+                      bool includeHttpHeadersInCallback,
+                      std::optional<HttpHeaders> headers = std::nullopt) = 0;
     // The text goes out as UTF-8.
     virtual void Post(const std::string& url, const std::optional<std::string>& payload,
                       HttpResponseHandler callback, bool includeHttpHeadersInCallback,
                       std::optional<HttpHeaders> headers = std::nullopt) = 0;
     virtual void Put(const std::string& url, Engine::WebBytes payload, HttpResponseHandler callback,
-                     bool includeHttpHeadersInCallback, std::optional<HttpHeaders> headers = std::nullopt) = 0;
+                     bool includeHttpHeadersInCallback,
+                     std::optional<HttpHeaders> headers = std::nullopt) = 0;
     virtual void Put(const std::string& url, const std::optional<std::string>& payload,
                      HttpResponseHandler callback, bool includeHttpHeadersInCallback,
                      std::optional<HttpHeaders> headers = std::nullopt) = 0;

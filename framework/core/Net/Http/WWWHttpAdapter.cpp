@@ -113,7 +113,8 @@ Engine::Coroutine WWWHttpAdapter::EnginePutRequest(RequestData request) {
 
     ResponseData response;
     const bool failed = web->IsNetworkError() || web->IsHttpError();
-    response.Body(failed || !request.BinaryResponseOnly() ? ResponseData::DecodeText(web->Bytes()) : std::string());
+    response.Body(failed || !request.BinaryResponseOnly() ? ResponseData::DecodeText(web->Bytes())
+                                                          : std::string());
     response.RawBody(web->Bytes());
     if (!request.IgnoreResponseHeaders()) {
         response.Headers(ResponseData::HeaderMap(web->ResponseHeaders()));

@@ -15,14 +15,16 @@ AbstractApiAdapter::AbstractApiAdapter(RestAdapterData adapterData, const std::t
       adapterData(std::make_shared<const RestAdapterData>(std::move(adapterData))),
       adapterType_(adapterType) {
     if (this->adapterData->DisableResponseValidation()) {
-        logger.Error("disableResponseValidationForAdapterFlag flag is SET so adapter will skip response validation...");
+        logger.Error(
+            "disableResponseValidationForAdapterFlag flag is SET so adapter will skip response "
+            "validation...");
     }
 }
 
 std::string AbstractApiAdapter::EndpointUrl(const std::string& path) const {
     if (path.empty()) {
-        throw Exceptions::ZVExceptionHelper::CreateException(Exceptions::ZVCoreErrors::RestApiInvalidPathError,
-                                                             adapterType_);
+        throw Exceptions::ZVExceptionHelper::CreateException(
+            Exceptions::ZVCoreErrors::RestApiInvalidPathError, adapterType_);
     }
     return adapterData->ApiUrl() + path;
 }
@@ -40,9 +42,11 @@ void AbstractApiAdapter::LogCall(const std::string& endpointUrl, const char* met
     }
     // Everything from outside goes in as an argument, never as part of the pattern.
     logger.Info(
-        "Calling service {0} url '{1}'\n\t-- URL          : {1}\n\t-- HTTP Method  : {2}\n\t-- RequestData  : {3}"
+        "Calling service {0} url '{1}'\n\t-- URL          : {1}\n\t-- HTTP Method  : {2}\n\t-- RequestData  "
+        ": {3}"
         "\n\t-- SDKVersion   : {4}",
-        adapterData->ServiceModuleName(), endpointUrl, std::string(method), requestData, adapterData->SdkVersion());
+        adapterData->ServiceModuleName(), endpointUrl, std::string(method), requestData,
+        adapterData->SdkVersion());
 }
 
 void AbstractApiAdapter::LogResponse(const Call& call, const Http::ResponseData& response) {
@@ -62,7 +66,8 @@ Response::RestErrorResponse AbstractApiAdapter::ErrorRecord(const Http::Response
     return parsed ? std::move(*parsed) : RestUtils::CreateGenericResponseParseError(response.ErrorMessage());
 }
 
-bool AbstractApiAdapter::ValidateApiSuccessResponse(const Call& call, const Response::RestBaseResponse* response,
+bool AbstractApiAdapter::ValidateApiSuccessResponse(const Call& call,
+                                                    const Response::RestBaseResponse* response,
                                                     const std::string& typeName) {
     Logging::Logger& log = *call.logger;
     const RestAdapterData& data = *call.adapterData;
@@ -78,14 +83,16 @@ bool AbstractApiAdapter::ValidateApiSuccessResponse(const Call& call, const Resp
         }
         // The validation string holds the secret: only its digests are logged.
         log.Debug(
-            "Response validation debug data:\n--- successResponse.Header: '{0}'\n--- md5HeaderReconstructed: '{1}'"
+            "Response validation debug data:\n--- successResponse.Header: '{0}'\n--- md5HeaderReconstructed: "
+            "'{1}'"
             "\n--- base64MD5HeaderReconstructed: '{2}'",
             response->header.value_or(std::string()), check.md5Hex, check.base64Md5);
         return check.accepted;
     }
     std::string valid = response ? std::string(Base::BoolText(response->Validate())) : std::string();
     const bool hasHeader = response && response->header && !response->header->empty();
-    log.Warn("Response validation failed ({0}-{1}-{2})", response ? typeName : std::string(), valid, hasHeader);
+    log.Warn("Response validation failed ({0}-{1}-{2})", response ? typeName : std::string(), valid,
+             hasHeader);
     return false;
 }
 
@@ -98,8 +105,8 @@ void AbstractApiAdapter::Deliver(const RestConsts::InternalErrorHandler& errorHa
 
 void AbstractApiAdapter::ReportException(const RestConsts::InternalErrorHandler& errorHandler,
                                          std::exception_ptr error) {
-    Deliver(errorHandler,
-            RestUtils::CreateGenericResponseParseError("Exception: " + Base::ExceptionInfo::From(error).message));
+    Deliver(errorHandler, RestUtils::CreateGenericResponseParseError(
+                              "Exception: " + Base::ExceptionInfo::From(error).message));
 }
 
 }  // namespace Corvane::Framework::Core::Network::Rest

@@ -16,11 +16,11 @@
 #include "framework/core/Logging/Logger.h"
 #include "framework/core/Net/Http/IHttpAdapter.h"
 #include "framework/core/Net/NetExtensions.h"
+#include "framework/core/Net/Rest/Response/RestBaseResponse.h"
+#include "framework/core/Net/Rest/Response/RestErrorResponse.h"
 #include "framework/core/Net/Rest/RestAdapterData.h"
 #include "framework/core/Net/Rest/RestConsts.h"
 #include "framework/core/Net/Rest/RestUtils.h"
-#include "framework/core/Net/Rest/Response/RestBaseResponse.h"
-#include "framework/core/Net/Rest/Response/RestErrorResponse.h"
 
 namespace Corvane::Framework::Core::Network::Rest {
 
@@ -47,16 +47,18 @@ protected:
     // empty path and 60400018 when the environment has no base address; nothing is sent then.
     template <class TRes>
     void Get(const std::string& path, const Http::HttpHeaders& parameters,
-             RestConsts::InternalSuccessHandler<TRes> successHandler, RestConsts::InternalErrorHandler errorHandler,
-             bool skipValidation);
+             RestConsts::InternalSuccessHandler<TRes> successHandler,
+             RestConsts::InternalErrorHandler errorHandler, bool skipValidation);
 
     // The JSON of the request as body. Throws as Get does, and throws nlohmann's error for a
     // request that cannot be written as JSON.
     template <class TReq, class TRes>
-    void Post(const TReq& request, const std::string& path, RestConsts::InternalSuccessHandler<TRes> successHandler,
+    void Post(const TReq& request, const std::string& path,
+              RestConsts::InternalSuccessHandler<TRes> successHandler,
               RestConsts::InternalErrorHandler errorHandler, bool skipValidation);
     template <class TReq, class TRes>
-    void Put(const TReq& request, const std::string& path, RestConsts::InternalSuccessHandler<TRes> successHandler,
+    void Put(const TReq& request, const std::string& path,
+             RestConsts::InternalSuccessHandler<TRes> successHandler,
              RestConsts::InternalErrorHandler errorHandler, bool skipValidation);
 
     Logging::Logger& logger;
@@ -79,8 +81,10 @@ private:
     static Response::RestErrorResponse ErrorRecord(const Http::ResponseData& response);
     static bool ValidateApiSuccessResponse(const Call& call, const Response::RestBaseResponse* response,
                                            const std::string& typeName);
-    static void ReportException(const RestConsts::InternalErrorHandler& errorHandler, std::exception_ptr error);
-    static void Deliver(const RestConsts::InternalErrorHandler& errorHandler, const Response::RestErrorResponse& error);
+    static void ReportException(const RestConsts::InternalErrorHandler& errorHandler,
+                                std::exception_ptr error);
+    static void Deliver(const RestConsts::InternalErrorHandler& errorHandler,
+                        const Response::RestErrorResponse& error);
     void RequireHttpAdapter() const;
 
     template <class TRes>
@@ -101,11 +105,11 @@ private:
 };
 
 template <class TRes>
-Http::HttpResponseHandler AbstractApiAdapter::ResponseHandler(std::string endpointUrl,
-                                                              RestConsts::InternalSuccessHandler<TRes> successHandler,
-                                                              RestConsts::InternalErrorHandler errorHandler,
-                                                              bool skipValidation) const {
-    auto call = std::make_shared<const Call>(Call{&logger, adapterData, std::move(endpointUrl), skipValidation});
+Http::HttpResponseHandler AbstractApiAdapter::ResponseHandler(
+    std::string endpointUrl, RestConsts::InternalSuccessHandler<TRes> successHandler,
+    RestConsts::InternalErrorHandler errorHandler, bool skipValidation) const {
+    auto call =
+        std::make_shared<const Call>(Call{&logger, adapterData, std::move(endpointUrl), skipValidation});
     return [call, successHandler = std::move(successHandler),
             errorHandler = std::move(errorHandler)](const Http::ResponseData& response) {
         ProcessResponse<TRes>(*call, response, successHandler, errorHandler);
@@ -121,8 +125,9 @@ void AbstractApiAdapter::Get(const std::string& path, const Http::HttpHeaders& p
     try {
         const std::string url = NetExtensions::AppendQueryParams(endpointUrl, parameters);
         RequireHttpAdapter();
-        httpAdapter->Get(url, ResponseHandler<TRes>(endpointUrl, std::move(successHandler), errorHandler, skipValidation),
-                         false, false, std::nullopt);
+        httpAdapter->Get(
+            url, ResponseHandler<TRes>(endpointUrl, std::move(successHandler), errorHandler, skipValidation),
+            false, false, std::nullopt);
     } catch (...) {
         ReportException(errorHandler, std::current_exception());
     }
@@ -132,16 +137,16 @@ template <class TReq, class TRes>
 void AbstractApiAdapter::Post(const TReq& request, const std::string& path,
                               RestConsts::InternalSuccessHandler<TRes> successHandler,
                               RestConsts::InternalErrorHandler errorHandler, bool skipValidation) {
-    SendRecord<TReq, TRes>(Http::HttpMethod::Post, request, path, std::move(successHandler), std::move(errorHandler),
-                           skipValidation);
+    SendRecord<TReq, TRes>(Http::HttpMethod::Post, request, path, std::move(successHandler),
+                           std::move(errorHandler), skipValidation);
 }
 
 template <class TReq, class TRes>
 void AbstractApiAdapter::Put(const TReq& request, const std::string& path,
                              RestConsts::InternalSuccessHandler<TRes> successHandler,
                              RestConsts::InternalErrorHandler errorHandler, bool skipValidation) {
-    SendRecord<TReq, TRes>(Http::HttpMethod::Put, request, path, std::move(successHandler), std::move(errorHandler),
-                           skipValidation);
+    SendRecord<TReq, TRes>(Http::HttpMethod::Put, request, path, std::move(successHandler),
+                           std::move(errorHandler), skipValidation);
 }
 
 template <class TReq, class TRes>
@@ -176,7 +181,8 @@ void AbstractApiAdapter::ProcessResponse(const Call& call, const Http::ResponseD
         Deliver(errorHandler, ErrorRecord(response));
         return;
     }
-    std::optional<TRes> record = Json::JsonExtensions::Deserialize<TRes>(response.Body().value_or(std::string()));
+    std::optional<TRes> record =
+        Json::JsonExtensions::Deserialize<TRes>(response.Body().value_or(std::string()));
     if (!record) {
         Deliver(errorHandler, RestUtils::CreateGenericResponseParseError(ResponseValidationFailedMessage));
         return;

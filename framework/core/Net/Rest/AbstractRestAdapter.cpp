@@ -7,15 +7,18 @@
 
 namespace Corvane::Framework::Core::Network::Rest {
 
-AbstractRestAdapter::AbstractRestAdapter(const std::type_info& adapterType, EnvironmentUrlMap environmentUrlMap,
-                                         std::string sharedS, bool disableResponseValidationForAdapterFlag)
+AbstractRestAdapter::AbstractRestAdapter(const std::type_info& adapterType,
+                                         EnvironmentUrlMap environmentUrlMap, std::string sharedS,
+                                         bool disableResponseValidationForAdapterFlag)
     : logger(Logging::Logger::Factory::Create(adapterType)),
       adapterType_(adapterType),
       envUrlMap(std::move(environmentUrlMap)),
       sharedS(std::move(sharedS)),
       disableResponseValidationForAdapterFlag(disableResponseValidationForAdapterFlag) {
     if (disableResponseValidationForAdapterFlag) {
-        logger.Error("disableResponseValidationForAdapterFlag flag is SET so adapter will skip response validation...");
+        logger.Error(
+            "disableResponseValidationForAdapterFlag flag is SET so adapter will skip response "
+            "validation...");
     }
 }
 
@@ -40,11 +43,13 @@ std::optional<std::string> AbstractRestAdapter::GetApiMethodEndpointUrl(const st
 std::string AbstractRestAdapter::RequireEndpointUrl(const std::string& path) const {
     using Exceptions::ZVCoreErrors;
     if (path.empty()) {
-        throw Exceptions::ZVExceptionHelper::CreateException(ZVCoreErrors::RestApiInvalidPathError, adapterType_);
+        throw Exceptions::ZVExceptionHelper::CreateException(ZVCoreErrors::RestApiInvalidPathError,
+                                                             adapterType_);
     }
     std::optional<std::string> url = GetApiMethodEndpointUrl(path);
     if (!url) {
-        throw Exceptions::ZVExceptionHelper::CreateException(ZVCoreErrors::RestApiUrlUndefinedError, adapterType_);
+        throw Exceptions::ZVExceptionHelper::CreateException(ZVCoreErrors::RestApiUrlUndefinedError,
+                                                             adapterType_);
     }
     return *url;
 }
@@ -71,7 +76,8 @@ void AbstractRestAdapter::ReportError(const Http::ResponseData& response,
                                       const RestConsts::InternalApiErrorHandler& errorHandler) {
     std::optional<Response::RestErrorResponse> parsed =
         RestUtils::ParseErrorResponse(response.ErrorMessage(), response.ErrorType(), response.Body());
-    Deliver(errorHandler, parsed ? *parsed : RestUtils::CreateGenericResponseParseError(response.ErrorMessage()),
+    Deliver(errorHandler,
+            parsed ? *parsed : RestUtils::CreateGenericResponseParseError(response.ErrorMessage()),
             response.Body().value_or(std::string()));
 }
 

@@ -13,12 +13,12 @@
 #include "framework/core/Json/JsonExtensions.h"
 #include "framework/core/Logging/Logger.h"
 #include "framework/core/Net/Http/IHttpAdapter.h"
-#include "framework/core/Net/Rest/RestAdapterData.h"
-#include "framework/core/Net/Rest/RestConsts.h"
-#include "framework/core/Net/Rest/RestUtils.h"
 #include "framework/core/Net/Rest/Request/RestBaseRequest.h"
 #include "framework/core/Net/Rest/Response/RestBaseResponse.h"
 #include "framework/core/Net/Rest/Response/RestErrorResponse.h"
+#include "framework/core/Net/Rest/RestAdapterData.h"
+#include "framework/core/Net/Rest/RestConsts.h"
+#include "framework/core/Net/Rest/RestUtils.h"
 
 namespace Corvane::Framework::Core::Network::Rest {
 
@@ -33,8 +33,8 @@ public:
 
 protected:
     // adapterType is the concrete adapter's type; it names the logger and the errors.
-    AbstractRestAdapter(const std::type_info& adapterType, EnvironmentUrlMap environmentUrlMap, std::string sharedS,
-                        bool disableResponseValidationForAdapterFlag);
+    AbstractRestAdapter(const std::type_info& adapterType, EnvironmentUrlMap environmentUrlMap,
+                        std::string sharedS, bool disableResponseValidationForAdapterFlag);
 
     // The base address for ApplicationInfo::Environment(), or absent.
     std::optional<std::string> GetApiUrl() const;
@@ -70,7 +70,8 @@ private:
     static bool Validate(const Call& call, const Response::RestBaseResponse& response);
     static void Deliver(const RestConsts::InternalApiErrorHandler& errorHandler,
                         const Response::RestErrorResponse& error, const std::string& rawResponse);
-    static void ReportError(const Http::ResponseData& response, const RestConsts::InternalApiErrorHandler& errorHandler);
+    static void ReportError(const Http::ResponseData& response,
+                            const RestConsts::InternalApiErrorHandler& errorHandler);
     template <class TRes>
     static void ProcessResponse(const Call& call, const Http::ResponseData& response,
                                 const RestConsts::InternalApiSuccessHandler<TRes>& successHandler,
@@ -89,9 +90,10 @@ private:
 
 template <class TRes>
 Http::HttpResponseHandler AbstractRestAdapter::ResponseHandler(
-    RestConsts::InternalApiSuccessHandler<TRes> successHandler, RestConsts::InternalApiErrorHandler errorHandler,
-    bool skipValidation) const {
-    auto call = std::make_shared<const Call>(Call{&logger, sharedS, disableResponseValidationForAdapterFlag, skipValidation});
+    RestConsts::InternalApiSuccessHandler<TRes> successHandler,
+    RestConsts::InternalApiErrorHandler errorHandler, bool skipValidation) const {
+    auto call = std::make_shared<const Call>(
+        Call{&logger, sharedS, disableResponseValidationForAdapterFlag, skipValidation});
     return [call, successHandler = std::move(successHandler),
             errorHandler = std::move(errorHandler)](const Http::ResponseData& response) {
         ProcessResponse<TRes>(*call, response, successHandler, errorHandler);
@@ -101,19 +103,22 @@ Http::HttpResponseHandler AbstractRestAdapter::ResponseHandler(
 template <class TRes>
 void AbstractRestAdapter::DoHttpAdapterGET(const std::string& path,
                                            RestConsts::InternalApiSuccessHandler<TRes> successHandler,
-                                           RestConsts::InternalApiErrorHandler errorHandler, bool skipValidation) {
+                                           RestConsts::InternalApiErrorHandler errorHandler,
+                                           bool skipValidation) {
     const std::string url = RequireEndpointUrl(path);
     if (!httpAdapter) {
         throw std::logic_error("the adapter has no HTTP adapter");
     }
-    httpAdapter->Get(url, ResponseHandler<TRes>(std::move(successHandler), std::move(errorHandler), skipValidation),
-                     false, false, std::nullopt);
+    httpAdapter->Get(
+        url, ResponseHandler<TRes>(std::move(successHandler), std::move(errorHandler), skipValidation), false,
+        false, std::nullopt);
 }
 
 template <class TReq, class TRes>
 void AbstractRestAdapter::DoHttpAdapterPOST(TReq& request, const std::string& path,
                                             RestConsts::InternalApiSuccessHandler<TRes> successHandler,
-                                            RestConsts::InternalApiErrorHandler errorHandler, bool skipValidation) {
+                                            RestConsts::InternalApiErrorHandler errorHandler,
+                                            bool skipValidation) {
     const std::string url = RequireEndpointUrl(path);
     request.platform = "android";
     const std::optional<std::string> json = nlohmann::ordered_json(request).dump();
@@ -121,10 +126,12 @@ void AbstractRestAdapter::DoHttpAdapterPOST(TReq& request, const std::string& pa
         if (!httpAdapter) {
             throw std::logic_error("the adapter has no HTTP adapter");
         }
-        httpAdapter->Post(url, json, ResponseHandler<TRes>(std::move(successHandler), errorHandler, skipValidation),
+        httpAdapter->Post(url, json,
+                          ResponseHandler<TRes>(std::move(successHandler), errorHandler, skipValidation),
                           false, std::nullopt);
     } catch (...) {
-        const std::string message = "Exception: " + Base::ExceptionInfo::From(std::current_exception()).message;
+        const std::string message =
+            "Exception: " + Base::ExceptionInfo::From(std::current_exception()).message;
         Deliver(errorHandler, RestUtils::CreateGenericResponseParseError(message), message);
     }
 }

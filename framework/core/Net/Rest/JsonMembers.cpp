@@ -11,7 +11,8 @@ using Json = JsonMembers::Json;
 
 [[noreturn]] void WrongType(const char* key, const Json& value, const char* expected) {
     throw Json::type_error::create(
-        302, std::string("member \"") + key + "\" must be " + expected + ", not " + value.type_name(), &value);
+        302, std::string("member \"") + key + "\" must be " + expected + ", not " + value.type_name(),
+        &value);
 }
 
 std::int64_t Integer(const char* key, const Json& value, std::int64_t min, std::int64_t max) {
@@ -52,8 +53,8 @@ void JsonMembers::Write(Json& json, const char* key, const std::optional<std::in
 
 void JsonMembers::RequireObject(const Json& json) {
     if (!json.is_object()) {
-        throw Json::type_error::create(302, std::string("a record must be an object, not ") + json.type_name(),
-                                       &json);
+        throw Json::type_error::create(
+            302, std::string("a record must be an object, not ") + json.type_name(), &json);
     }
 }
 
@@ -74,7 +75,8 @@ void JsonMembers::Read(const Json& json, const char* key, std::optional<std::str
 void JsonMembers::Read(const Json& json, const char* key, std::int64_t& value) {
     auto it = json.find(key);
     if (it != json.end()) {
-        value = Integer(key, *it, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+        value = Integer(key, *it, std::numeric_limits<std::int64_t>::min(),
+                        std::numeric_limits<std::int64_t>::max());
     }
 }
 

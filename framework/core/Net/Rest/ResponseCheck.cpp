@@ -12,7 +12,8 @@ namespace Corvane::Framework::Core::Network::Rest {
 ResponseCheck::Result ResponseCheck::Run(const Response::RestBaseResponse* response,
                                          const std::string& sharedSecret) {
     Result result;
-    result.checkable = response != nullptr && response->Validate() && response->header && !response->header->empty();
+    result.checkable =
+        response != nullptr && response->Validate() && response->header && !response->header->empty();
     if (!result.checkable) {
         return result;
     }

@@ -20,8 +20,9 @@ bool RestAdapterHelper::ValidateApiResponse(const Response::RestBaseResponse* re
     if (!check.hashed) {
         return false;
     }
-    Log().Debug("Received header: '{0}'\nMD5 header reconstructed: '{1}'\nBase64 MD5 header reconstructed: '{2}'",
-                responseData->header.value_or(std::string()), check.md5Hex, check.base64Md5);
+    Log().Debug(
+        "Received header: '{0}'\nMD5 header reconstructed: '{1}'\nBase64 MD5 header reconstructed: '{2}'",
+        responseData->header.value_or(std::string()), check.md5Hex, check.base64Md5);
     return check.accepted;
 }
 

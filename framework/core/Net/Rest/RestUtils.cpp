@@ -11,9 +11,9 @@ namespace Corvane::Framework::Core::Network::Rest {
 
 using Response::RestErrorResponse;
 
-std::optional<RestErrorResponse> RestUtils::ParseErrorResponse(const std::optional<std::string>& errorMessage,
-                                                               Http::HttpError httpError,
-                                                               const std::optional<std::string>& responseBody) {
+std::optional<RestErrorResponse> RestUtils::ParseErrorResponse(
+    const std::optional<std::string>& errorMessage, Http::HttpError httpError,
+    const std::optional<std::string>& responseBody) {
     if (httpError == Http::HttpError::None) {
         return std::nullopt;
     }
@@ -30,14 +30,16 @@ std::optional<RestErrorResponse> RestUtils::ParseErrorResponse(const std::option
     } catch (...) {
         return CreateGenericResponseParseError(errorMessage);
     }
-    RestErrorResponse record = json.is_null() ? CreateGenericResponseParseError(errorMessage) : std::move(parsed);
+    RestErrorResponse record =
+        json.is_null() ? CreateGenericResponseParseError(errorMessage) : std::move(parsed);
     record.rawResponse = *responseBody;
     record.errorType = httpError;
     return record;
 }
 
 RestErrorResponse RestUtils::CreateGenericResponseParseError(const std::optional<std::string>& errorMessage) {
-    std::string message = errorMessage && !errorMessage->empty() ? *errorMessage : "Cannot parse error response";
+    std::string message =
+        errorMessage && !errorMessage->empty() ? *errorMessage : "Cannot parse error response";
     return RestErrorResponse(RestConsts::RemoteCoreErrorCodes::Unknown, std::move(message), std::nullopt,
                              Http::HttpError::Unknown, std::nullopt, std::nullopt);
 }
@@ -69,8 +71,9 @@ std::string RestUtils::CreateCallLogString(const std::string& serviceName, const
 }
 
 std::string RestUtils::CreateResponseLogString(const std::string& serviceName, const std::string& apiEndpoint,
-                                               const std::string& endpointUrl, const std::string& responseData,
-                                               Http::HttpError httpError, const std::string& errorPayload) {
+                                               const std::string& endpointUrl,
+                                               const std::string& responseData, Http::HttpError httpError,
+                                               const std::string& errorPayload) {
     std::string out = "Response to service " + serviceName + " endpoint path \"" + apiEndpoint + "\"";
     out += "\n\t-- URL Path     : " + apiEndpoint;
     out += "\n\t-- URL          : " + endpointUrl;

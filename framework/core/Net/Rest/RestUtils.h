@@ -19,7 +19,8 @@ public:
         const std::optional<std::string>& responseBody);
     // Status "error", code 10000, the message (or "Cannot parse error response" when it is empty),
     // errorType Unknown.
-    static Response::RestErrorResponse CreateGenericResponseParseError(const std::optional<std::string>& errorMessage);
+    static Response::RestErrorResponse CreateGenericResponseParseError(
+        const std::optional<std::string>& errorMessage);
     // Base64 of the lower-case MD5 hex digits of every argument followed by "-", then the secret;
     // absent without arguments.
     static std::optional<std::string> CreateHeaderHash(const std::string& sharedSecret,
@@ -28,8 +29,9 @@ public:
                                            const std::string& apiEndpoint, const std::string& endpointUrl,
                                            const std::string& requestData, const std::string& sdkVersion);
     static std::string CreateResponseLogString(const std::string& serviceName, const std::string& apiEndpoint,
-                                               const std::string& endpointUrl, const std::string& responseData,
-                                               Http::HttpError httpError, const std::string& errorPayload);
+                                               const std::string& endpointUrl,
+                                               const std::string& responseData, Http::HttpError httpError,
+                                               const std::string& errorPayload);
 };
 
 }  // namespace Corvane::Framework::Core::Network::Rest

@@ -47,22 +47,28 @@ TEST_F(HttpAdapterTest, EngineAdapterMapsEachOutcomeOnTheNextFrame) {
     };
     const std::vector<Case> cases = {
         {"text with repeated header",
-         [](auto& f) { f.QueueResponse(200, "h\xc3\xa9llo", {{"X-A", "1"}, {"Date", "d"}, {"x-a", "2"}}); },
+         [](auto& f) {
+             f.QueueResponse(200, "h\xc3\xa9llo", {{"X-A", "1"}, {"Date", "d"}, {"x-a", "2"}});
+         },
          false, true, "h\xc3\xa9llo", "h\xc3\xa9llo", HttpHeaders{{"X-A", "1, 2"}, {"Date", "d"}}, 200,
          HttpError::None, std::nullopt},
-        {"bytes only", [](auto& f) { f.QueueResponse(200, "raw"); }, true, true, "", "raw", HttpHeaders{}, 200,
-         HttpError::None, std::nullopt},
+        {"bytes only", [](auto& f) { f.QueueResponse(200, "raw"); }, true, true, "", "raw", HttpHeaders{},
+         200, HttpError::None, std::nullopt},
         {"http error keeps its text", [](auto& f) { f.QueueResponse(404, "missing"); }, true, true, "missing",
          "missing", HttpHeaders{}, 404, HttpError::Client, "HTTP/1.1 404"},
-        {"headers left out", [](auto& f) { f.QueueResponse(200, "x", {{"X-A", "1"}}); }, false, false, "x", "x",
-         std::nullopt, 200, HttpError::None, std::nullopt},
-        {"refused", [](auto& f) { f.QueueError(WebError::ConnectionFailed, "Connection refused"); }, false, true, "",
-         "", HttpHeaders{}, 0, HttpError::Network, "Connection refused"},
+        {"headers left out",
+         [](auto& f) {
+             f.QueueResponse(200, "x", {{"X-A", "1"}});
+         },
+         false, false, "x", "x", std::nullopt, 200, HttpError::None, std::nullopt},
+        {"refused", [](auto& f) { f.QueueError(WebError::ConnectionFailed, "Connection refused"); }, false,
+         true, "", "", HttpHeaders{}, 0, HttpError::Network, "Connection refused"},
         {"time-out is a network error",
-         [](auto& f) { f.QueueError(WebError::Timeout, "Operation timed out after 5000 milliseconds"); }, false, true,
-         "", "", HttpHeaders{}, 0, HttpError::Network, "Operation timed out after 5000 milliseconds"},
-        {"ill-formed text", [](auto& f) { f.QueueResponse(200, "a\xff"); }, false, true, "a\xef\xbf\xbd", "a\xff",
-         HttpHeaders{}, 200, HttpError::None, std::nullopt},
+         [](auto& f) { f.QueueError(WebError::Timeout, "Operation timed out after 5000 milliseconds"); },
+         false, true, "", "", HttpHeaders{}, 0, HttpError::Network,
+         "Operation timed out after 5000 milliseconds"},
+        {"ill-formed text", [](auto& f) { f.QueueResponse(200, "a\xff"); }, false, true, "a\xef\xbf\xbd",
+         "a\xff", HttpHeaders{}, 200, HttpError::None, std::nullopt},
     };
     auto adapter = Engine();
     for (const Case& c : cases) {
@@ -89,7 +95,8 @@ TEST_F(HttpAdapterTest, EngineAdapterMapsEachOutcomeOnTheNextFrame) {
 TEST_F(HttpAdapterTest, EngineAdapterSendsWhatItWasGiven) {
     auto adapter = Engine(2.2f);
     Responses got;
-    adapter->Get("http://api.test/q?a=1", got.Handler(), false, false, HttpHeaders{{"X-One", "1"}, {"Accept", "a/b"}});
+    adapter->Get("http://api.test/q?a=1", got.Handler(), false, false,
+                 HttpHeaders{{"X-One", "1"}, {"Accept", "a/b"}});
     adapter->Post("http://api.test/p", std::optional<std::string>("\xc3\xa9t\xc3\xa9"), got.Handler(), false);
     adapter->Put("http://api.test/u", Bytes("\x01\x02"), got.Handler(), false);
     adapter->Post("http://api.test/empty", Engine::WebBytes{}, got.Handler(), false);
@@ -114,7 +121,8 @@ TEST_F(HttpAdapterTest, EngineAdapterSendsWhatItWasGiven) {
 TEST_F(HttpAdapterTest, AnAbsentOrEmptyTextPayloadIsRefusedThroughTheCallback) {
     for (bool legacy : {false, true}) {
         auto adapter = legacy ? Legacy() : Engine();
-        for (const std::optional<std::string>& payload : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        for (const std::optional<std::string>& payload :
+             {std::optional<std::string>(), std::optional<std::string>("")}) {
             SCOPED_TRACE(std::string(legacy ? "legacy" : "engine") + (payload ? " empty" : " absent"));
             Responses got;
             adapter->Post("http://api.test/p", payload, got.Handler(), true);
@@ -170,8 +178,9 @@ TEST_F(HttpAdapterTest, AThrowingCallbackEndsOnlyItsOwnRequest) {
     fake->QueueResponse(200, "one");
     fake->QueueResponse(200, "two");
     Responses got;
-    adapter->Get("http://api.test/1", [](const ResponseData&) { throw std::runtime_error("handler broke"); }, false,
-                 false);
+    adapter->Get(
+        "http://api.test/1", [](const ResponseData&) { throw std::runtime_error("handler broke"); }, false,
+        false);
     adapter->Get("http://api.test/2", got.Handler(), false, false);
     Frames(2);
     ASSERT_EQ(got.Count(), 1u);
@@ -244,19 +253,25 @@ TEST_F(HttpAdapterTest, LegacyAdapterMapsEachOutcome) {
     };
     const std::vector<Case> cases = {
         // GET and POST deliver the response headers whatever was asked, and no status.
-        {"get success", [](auto& f) { f.QueueResponse(200, "body", {{"X-A", "1"}}); }, false, HttpHeaders{{"X-A", "1"}},
-         0, HttpError::None, std::nullopt},
-        {"get http error", [](auto& f) { f.QueueResponse(500, "body"); }, false, HttpHeaders{}, 0, HttpError::Client,
-         "HTTP/1.1 500"},
-        {"get refused", [](auto& f) { f.QueueError(WebError::ConnectionFailed, "refused"); }, false, HttpHeaders{}, 0,
-         HttpError::Client, "refused"},
+        {"get success",
+         [](auto& f) {
+             f.QueueResponse(200, "body", {{"X-A", "1"}});
+         },
+         false, HttpHeaders{{"X-A", "1"}}, 0, HttpError::None, std::nullopt},
+        {"get http error", [](auto& f) { f.QueueResponse(500, "body"); }, false, HttpHeaders{}, 0,
+         HttpError::Client, "HTTP/1.1 500"},
+        {"get refused", [](auto& f) { f.QueueError(WebError::ConnectionFailed, "refused"); }, false,
+         HttpHeaders{}, 0, HttpError::Client, "refused"},
         // PUT leaves the headers out unless asked, and every failure is Client too.
-        {"put success", [](auto& f) { f.QueueResponse(201, "body", {{"X-A", "1"}}); }, true, std::nullopt, 0,
-         HttpError::None, std::nullopt},
+        {"put success",
+         [](auto& f) {
+             f.QueueResponse(201, "body", {{"X-A", "1"}});
+         },
+         true, std::nullopt, 0, HttpError::None, std::nullopt},
         {"put time-out", [](auto& f) { f.QueueError(WebError::Timeout, "timed out"); }, true, std::nullopt, 0,
          HttpError::Client, "timed out"},
-        {"put http error", [](auto& f) { f.QueueResponse(409, "body"); }, true, std::nullopt, 0, HttpError::Client,
-         "HTTP/1.1 409"},
+        {"put http error", [](auto& f) { f.QueueResponse(409, "body"); }, true, std::nullopt, 0,
+         HttpError::Client, "HTTP/1.1 409"},
     };
     auto adapter = Legacy(2.5f);
     for (const Case& c : cases) {
@@ -274,8 +289,9 @@ TEST_F(HttpAdapterTest, LegacyAdapterMapsEachOutcome) {
         EXPECT_EQ(got[0].StatusCode(), c.status);
         EXPECT_EQ(got[0].ErrorType(), c.error);
         EXPECT_EQ(got[0].ErrorMessage(), c.message);
-        EXPECT_EQ(Text(got[0].RawBody()), "body");
-        EXPECT_EQ(got[0].Body(), "body");
+        const std::string body = c.message && c.message->find("HTTP/") == std::string::npos ? "" : "body";
+        EXPECT_EQ(Text(got[0].RawBody()), body);
+        EXPECT_EQ(got[0].Body(), body);
     }
     const auto& sent = fake->Sent();
     ASSERT_EQ(sent.size(), cases.size());

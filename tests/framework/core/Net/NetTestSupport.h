@@ -63,7 +63,9 @@ class Responses {
 public:
     HttpResponseHandler Handler() {
         auto got = got_;
-        return [got](const ResponseData& r) { got->push_back({r, Engine::Player::Current().time().frameCount}); };
+        return [got](const ResponseData& r) {
+            got->push_back({r, Engine::Player::Current().time().frameCount});
+        };
     }
     std::size_t Count() const { return got_->size(); }
     const ResponseData& operator[](std::size_t i) const { return got_->at(i).response; }

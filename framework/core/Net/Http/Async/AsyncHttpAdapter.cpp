@@ -43,7 +43,8 @@ Shared& State() {
 
 const bool kReset = Base::RegisterReset("Corvane.Framework.Core.Network.Http.Async.AsyncHttpAdapter", [] {
     // Dropping the requests aborts them; their tasks stay pending.
-    std::unordered_map<std::uint64_t, std::unique_ptr<Engine::WebRequest>> dropped = std::move(State().inFlight);
+    std::unordered_map<std::uint64_t, std::unique_ptr<Engine::WebRequest>> dropped =
+        std::move(State().inFlight);
     State() = Shared{};
     dropped.clear();
 });
@@ -53,7 +54,8 @@ int WholeSeconds(float seconds) {
         return 0;
     }
     const double whole = std::ceil(static_cast<double>(seconds));
-    return whole >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(whole);
+    return whole >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                    : static_cast<int>(whole);
 }
 
 void RequireValidHeader(const std::string& name, const std::string& value) {
@@ -88,7 +90,8 @@ public:
         } else {
             RequireValidHeader(name, value);
             if (!AsyncHttpAdapter::IsContentHeader(name)) {
-                throw HttpHeaderError("header " + name + " is a request header and cannot describe the content");
+                throw HttpHeaderError("header " + name +
+                                      " is a request header and cannot describe the content");
             }
             if (Base::EqualsIgnoreCaseAscii(name, "Content-Type") && contentTypeSet_) {
                 throw HttpHeaderError("header Content-Type takes one value only");
@@ -135,10 +138,17 @@ std::exception_ptr RemoteCallError(std::exception_ptr cause) {
 }  // namespace
 
 bool AsyncHttpAdapter::IsContentHeader(std::string_view name) {
-    static constexpr std::array<std::string_view, 11> kContentHeaders = {
-        "Allow",         "Content-Disposition", "Content-Encoding", "Content-Language",
-        "Content-Length", "Content-Location",    "Content-MD5",      "Content-Range",
-        "Content-Type",  "Expires",             "Last-Modified"};
+    static constexpr std::array<std::string_view, 11> kContentHeaders = {"Allow",
+                                                                         "Content-Disposition",
+                                                                         "Content-Encoding",
+                                                                         "Content-Language",
+                                                                         "Content-Length",
+                                                                         "Content-Location",
+                                                                         "Content-MD5",
+                                                                         "Content-Range",
+                                                                         "Content-Type",
+                                                                         "Expires",
+                                                                         "Last-Modified"};
     for (std::string_view known : kContentHeaders) {
         if (Base::EqualsIgnoreCaseAscii(known, name)) {
             return true;
@@ -182,8 +192,8 @@ HttpTask AsyncHttpAdapter::Put(const std::string& url, const Engine::WebBytes& p
     return Dispatch(HttpMethod::Put, url, payload, headers, true, std::nullopt);
 }
 
-HttpTask AsyncHttpAdapter::Put(const std::string& url, const std::string& payload, const std::string& mediaType,
-                               const std::optional<HttpHeaders>& headers) {
+HttpTask AsyncHttpAdapter::Put(const std::string& url, const std::string& payload,
+                               const std::string& mediaType, const std::optional<HttpHeaders>& headers) {
     std::string contentType = (mediaType.empty() ? std::string("text/plain") : mediaType) + "; charset=utf-8";
     return Dispatch(HttpMethod::Put, url, Engine::WebBytes(payload.begin(), payload.end()), headers, true,
                     std::move(contentType));
@@ -233,7 +243,8 @@ HttpTask AsyncHttpAdapter::Dispatch(HttpMethod method, const std::string& url, E
             // the host name itself: nothing is left for the policy errors to report.
             web->CertificateCheck([validation](const Engine::WebPeerChain& chain) {
                 static const Engine::WebBytes kNone;
-                const Engine::WebBytes& leaf = chain.certificates.empty() ? kNone : chain.certificates.front();
+                const Engine::WebBytes& leaf =
+                    chain.certificates.empty() ? kNone : chain.certificates.front();
                 return validation(leaf, chain, SslPolicyErrors::None);
             });
         }

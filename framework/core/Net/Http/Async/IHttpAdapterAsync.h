@@ -22,7 +22,8 @@ public:
                          const std::optional<HttpHeaders>& headers) = 0;
     virtual HttpTask Put(const std::string& url, const std::string& payload, const std::string& mediaType,
                          const std::optional<HttpHeaders>& headers) = 0;
-    virtual HttpTask Send(HttpMethod method, const std::string& url, const std::optional<Engine::WebBytes>& payload,
+    virtual HttpTask Send(HttpMethod method, const std::string& url,
+                          const std::optional<Engine::WebBytes>& payload,
                           const std::optional<HttpHeaders>& headers) = 0;
 };
 

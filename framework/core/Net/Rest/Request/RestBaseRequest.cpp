@@ -45,7 +45,8 @@ RestBaseRequest::RestBaseRequest(std::optional<std::string> appId, std::optional
 }
 
 bool RestBaseRequest::Validate() const {
-    return Present(appId) && Present(appVersion) && Present(userId) && Present(platform) && Present(sdkVersion);
+    return Present(appId) && Present(appVersion) && Present(userId) && Present(platform) &&
+           Present(sdkVersion);
 }
 
 void RestBaseRequest::WriteJson(nlohmann::ordered_json& json) const {

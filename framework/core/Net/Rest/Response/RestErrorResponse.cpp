@@ -9,7 +9,8 @@ namespace Corvane::Framework::Core::Network::Rest::Response {
 
 RestErrorResponse::RestErrorResponse(std::int32_t errorCode, std::optional<std::string> errorMessage,
                                      std::optional<std::string> additionalPayload, Http::HttpError errorType,
-                                     std::optional<std::string> header, std::optional<std::string> rawResponse)
+                                     std::optional<std::string> header,
+                                     std::optional<std::string> rawResponse)
     : RestBaseResponse(std::move(header), std::string(RestConsts::PayloadKeyResponseStatusError),
                        std::move(rawResponse)),
       errorCode(errorCode),

@@ -1,0 +1,217 @@
+// The SQLite preferences adapter beside the raw C interface running the same statements on the same
+// table: single-key writes, each committed on its own, and reads of present keys.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Debug.h"
+#include "storage/sqlite/Adapters/SqlitePrefsAdapter.h"
+
+namespace {
+
+using Corvane::Framework::Services::Persistence::Adapters::SqlitePrefsAdapter;
+
+constexpr int kKeys = 1000;
+const std::string kValue = "{\"level\":\"default\",\"score\":1234}";
+
+// A fresh folder, removed when the benchmark ends.
+class BenchFolder {
+public:
+    BenchFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("tessara-bench-prefs-" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string Path() const { return path_.string(); }
+    std::string Db() const { return (path_ / "_PlayerPrefs.db").string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < kKeys; ++i) {
+        keys.push_back("key_" + std::to_string(i));
+    }
+    return keys;
+}
+
+void QuietLog() {
+    Engine::Debug::SetConsoleEnabled(false);
+}
+
+// ---- the adapter ----
+
+void BM_PrefsSetString(benchmark::State& state) {
+    QuietLog();
+    BenchFolder folder;
+    SqlitePrefsAdapter adapter("", folder.Path());
+    const auto keys = Keys();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        adapter.SetString(keys[i++ % keys.size()], kValue, false);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrefsSetString)->MinTime(2.0);
+
+void BM_PrefsGetString(benchmark::State& state) {
+    QuietLog();
+    BenchFolder folder;
+    const auto keys = Keys();
+    {
+        SqlitePrefsAdapter writer("", folder.Path());
+        for (const auto& key : keys) {
+            writer.SetString(key, kValue, false);
+        }
+    }
+    // A fresh adapter, as after a relaunch: the statistics collector holds no record.
+    SqlitePrefsAdapter adapter("", folder.Path());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string value = adapter.GetString(keys[i++ % keys.size()], "");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrefsGetString)->MinTime(1.0);
+
+void BM_PrefsGetStringWrittenInProcess(benchmark::State& state) {
+    QuietLog();
+    BenchFolder folder;
+    const auto keys = Keys();
+    SqlitePrefsAdapter adapter("", folder.Path());
+    for (const auto& key : keys) {
+        adapter.SetString(key, kValue, false);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string value = adapter.GetString(keys[i++ % keys.size()], "");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrefsGetStringWrittenInProcess)->MinTime(1.0);
+
+// ---- the raw C interface ----
+
+class RawPrefs {
+public:
+    // journal: "WAL" or "DELETE"; synchronous: "NORMAL" or "FULL".
+    RawPrefs(const std::string& file, const char* journal, const char* synchronous) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            throw std::runtime_error("open failed");
+        }
+        Exec(std::string("PRAGMA journal_mode=") + journal + ";");
+        Exec(std::string("PRAGMA synchronous=") + synchronous + ";");
+        Exec("CREATE TABLE IF NOT EXISTS 'KeyValuePair' ('key' TEXT PRIMARY KEY, 'type' INTEGER NOT NULL, "
+             "'stringValue' TEXT NULL, 'intValue' INTEGER NULL, 'boolValue' INTEGER NULL, 'floatValue' REAL NULL, "
+             "'updatedAt' INTEGER NOT NULL, 'revision' INTEGER NOT NULL);");
+        insert_ = Prepare(
+            "INSERT OR REPLACE INTO KeyValuePair (key, type, stringValue, intValue, boolValue, floatValue, "
+            "updatedAt, revision) VALUES (@key, @type, @stringValue, @intValue, @boolValue, @floatValue, "
+            "@updatedAt, @revision);");
+        select_ = Prepare(
+            "SELECT type, stringValue, intValue, boolValue, floatValue FROM KeyValuePair WHERE key = @key;");
+    }
+    ~RawPrefs() {
+        sqlite3_finalize(insert_);
+        sqlite3_finalize(select_);
+        sqlite3_close(db_);
+    }
+
+    void SetString(const std::string& key, const std::string& value) {
+        sqlite3_bind_text(insert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert_, 2, 2);
+        sqlite3_bind_text(insert_, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_null(insert_, 4);
+        sqlite3_bind_null(insert_, 5);
+        sqlite3_bind_null(insert_, 6);
+        sqlite3_bind_int64(insert_, 7, 1710003902);
+        sqlite3_bind_int(insert_, 8, 1);
+        if (sqlite3_step(insert_) != SQLITE_DONE) {
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        }
+        sqlite3_reset(insert_);
+    }
+
+    std::string GetString(const std::string& key, const std::string& def) {
+        sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        std::string result = def;
+        if (sqlite3_step(select_) == SQLITE_ROW && sqlite3_column_int(select_, 0) == 2 &&
+            sqlite3_column_type(select_, 1) == SQLITE_TEXT) {
+            result.assign(reinterpret_cast<const char*>(sqlite3_column_text(select_, 1)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(select_, 1)));
+        }
+        sqlite3_reset(select_);
+        return result;
+    }
+
+private:
+    void Exec(const std::string& sql) {
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        }
+    }
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        }
+        return s;
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+};
+
+// The durability settings weighed for the adapter: 0 = WAL with synchronous=NORMAL (the adapter's:
+// nothing committed is lost when the process dies), 1 = WAL with FULL (a sync at every commit, safe
+// from power loss too), 2 = rollback journal with FULL (the library's default).
+void BM_RawSetString(benchmark::State& state) {
+    static const char* const journals[] = {"WAL", "WAL", "DELETE"};
+    static const char* const syncs[] = {"NORMAL", "FULL", "FULL"};
+    const auto mode = static_cast<std::size_t>(state.range(0));
+    BenchFolder folder;
+    RawPrefs raw(folder.Db(), journals[mode], syncs[mode]);
+    const auto keys = Keys();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        raw.SetString(keys[i++ % keys.size()], kValue);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(std::string(journals[mode]) + "/" + syncs[mode]);
+}
+BENCHMARK(BM_RawSetString)->Arg(0)->MinTime(2.0);
+BENCHMARK(BM_RawSetString)->Arg(1)->Arg(2)->MinTime(1.0);
+
+void BM_RawGetString(benchmark::State& state) {
+    BenchFolder folder;
+    RawPrefs raw(folder.Db(), "WAL", "NORMAL");
+    const auto keys = Keys();
+    for (const auto& key : keys) {
+        raw.SetString(key, kValue);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string value = raw.GetString(keys[i++ % keys.size()], "");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RawGetString)->MinTime(1.0);
+
+}  // namespace

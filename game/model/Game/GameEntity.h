@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ecs/Entity.h"
+#include "game/model/Game/GameComponentsLookup.h"
+
+// An entity of the game context, with the typed accessors of every component: for a value
+// component N the property n(), hasN(), AddN, ReplaceN and RemoveN with one argument per field;
+// for a flag isN() and isN(bool) (canCollide, canDrag), and the shared flag object nComponent();
+// for a listener component also AddNListener(listener) and RemoveNListener(listener,
+// removeComponentWhenEmpty). Writing a component's fields in place notifies nobody.
+class GameEntity final : public Ecs::Entity GAME_COMPONENTS(TS_ENTITY_BASE) {
+    using Lookup = GameComponentsLookup;
+
+public:
+    GAME_COMPONENTS(TS_ENTITY_MEMBERS)
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "game/model/Ui/UiComponentsLookup.h"
+
+// One cached matcher per component of the ui context, and the compound-matcher factories
+// AllOf and AnyOf over indices or over single-component matchers.
+class UiMatcher : public ContextMatchers<UiComponentsLookup> {
+    using Lookup = UiComponentsLookup;
+
+public:
+    UI_COMPONENTS(TS_MATCHER)
+};

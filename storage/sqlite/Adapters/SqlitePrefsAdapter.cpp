@@ -1,0 +1,698 @@
+#include "storage/sqlite/Adapters/SqlitePrefsAdapter.h"
+
+#include <sqlite3.h>
+
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "base/DateTime.h"
+#include "base/Text.h"
+#include "base/TypeName.h"
+#include "framework/persistence/Adapters/AdapterErrors.h"
+#include "storage/sqlite/Adapters/PrefsValues.h"
+#include "storage/sqlite/Driver/SqliteCommand.h"
+#include "storage/sqlite/Driver/SqliteConnection.h"
+#include "storage/sqlite/SqliteDatabase.h"
+#include "storage/sqlite/SqliteSchema.h"
+#include "storage/sqlite/SqliteTable.h"
+#include "storage/sqlite/SqliteUtilities.h"
+
+namespace Corvane::Framework::Services::Persistence::Adapters {
+
+using SQLite::SqliteDatabase;
+using SQLite::SqliteField;
+using SQLite::SqliteFieldType;
+using SQLite::SqliteValue;
+namespace Driver = SQLite::Driver;
+
+namespace {
+
+// The value columns, in table order; StoredRow keeps their values in this order.
+constexpr const char* kValueColumns[] = {"stringValue", "intValue", "boolValue", "floatValue"};
+constexpr std::size_t kFloatColumn = 3;
+
+// Every statement binds its values; the texts hold names only.
+constexpr const char* kSelectValue =
+    "SELECT type, stringValue, intValue, boolValue, floatValue FROM KeyValuePair WHERE key = @key;";
+constexpr const char* kSelectKey = "SELECT key FROM KeyValuePair WHERE key = @key;";
+constexpr const char* kSelectKeys = "SELECT key FROM KeyValuePair;";
+constexpr const char* kSelectPrefixedKeys =
+    "SELECT key FROM KeyValuePair WHERE substr(key, 1, length(@prefix)) = @prefix;";
+constexpr const char* kDeleteAll = "DELETE FROM KeyValuePair";
+constexpr const char* kDeletePrefixed =
+    "DELETE FROM KeyValuePair WHERE substr(key, 1, length(@prefix)) = @prefix;";
+
+// How long a statement waits for another connection's lock before it fails.
+constexpr int kBusyTimeoutMs = 5000;
+
+// Row positions of the written columns.
+enum RowSlot : std::size_t { kKey, kType, kString, kInt, kBool, kFloat, kUpdatedAt, kRevision, kSlots };
+
+[[noreturn]] void ThrowFormat() {
+    throw FormatError("Input string was not in a correct format.");
+}
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+    auto v = ::Base::ParseInt64(::Base::TrimAscii(text));
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*v);
+}
+
+std::optional<bool> ParseBool(std::string_view text) {
+    text = ::Base::TrimAscii(text);
+    if (::Base::EqualsIgnoreCaseAscii(text, "True")) {
+        return true;
+    }
+    if (::Base::EqualsIgnoreCaseAscii(text, "False")) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// A column value as the adapter works with it: INTEGER as a 64-bit integer, TEXT as text, NULL as
+// null; a REAL stays a double except in the float column, which reads as a float.
+::Base::Value FromColumn(const SqliteValue& stored, bool floatColumn) {
+    return std::visit(
+        [&](const auto& v) -> ::Base::Value {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate> || std::is_same_v<V, SQLite::SqlNull>) {
+                return ::Base::Value();
+            } else if constexpr (std::is_same_v<V, double>) {
+                if (floatColumn) {
+                    return ::Base::Value(static_cast<float>(v));
+                }
+                return ::Base::Value(v);
+            } else if constexpr (std::is_same_v<V, std::int64_t>) {
+                if (floatColumn) {
+                    return ::Base::Value(static_cast<float>(v));
+                }
+                return ::Base::Value(v);
+            } else {
+                return ::Base::Value(v);
+            }
+        },
+        stored);
+}
+
+// The "type" cell as a data type: a decimal integer, or nothing.
+std::optional<SqlitePrefsAdapter::DataType> ReadDataType(const SqliteValue& cell) {
+    std::optional<std::int32_t> number;
+    if (const auto* i = std::get_if<std::int64_t>(&cell)) {
+        if (*i >= std::numeric_limits<std::int32_t>::min() && *i <= std::numeric_limits<std::int32_t>::max()) {
+            number = static_cast<std::int32_t>(*i);
+        }
+    } else if (const auto* s = std::get_if<std::string>(&cell)) {
+        number = ParseInt32(*s);
+    }
+    if (!number) {
+        return std::nullopt;
+    }
+    return static_cast<SqlitePrefsAdapter::DataType>(*number);
+}
+
+// A key as log lines show it: a NUL character as "\0".
+std::string PrintableKey(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '\0') {
+            out += "\\0";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+struct SqlitePrefsAdapter::StoredRow {
+    SqliteValue type;
+    SqliteValue values[std::size(kValueColumns)];
+};
+
+// ---- construction ----
+
+SqlitePrefsAdapter::SqlitePrefsAdapter(std::string prefix)
+    : SqlitePrefsAdapter(std::move(prefix), SQLite::SqliteUtilities::PersistentDataPath()) {}
+
+SqlitePrefsAdapter::SqlitePrefsAdapter(std::string prefix, const std::string& folder)
+    : prefix_(std::move(prefix)), logger_(Logging::Logger::Factory::Create<SqlitePrefsAdapter>()) {
+    Open(folder);
+    dataStatsCollector_ = std::make_unique<DataStatsCollector>(*this);
+}
+
+SqlitePrefsAdapter::~SqlitePrefsAdapter() = default;
+
+void SqlitePrefsAdapter::Open(const std::string& folder) {
+    try {
+        SQLite::SqliteTable table(TableName, "key", SqliteFieldType::String);
+        table.AddField("type", SqliteFieldType::Int, false);
+        table.AddField("stringValue", SqliteFieldType::String, true);
+        table.AddField("intValue", SqliteFieldType::Int, true);
+        table.AddField("boolValue", SqliteFieldType::Int, true);
+        table.AddField("floatValue", SqliteFieldType::Float, true);
+        table.AddField("updatedAt", SqliteFieldType::Int, false);
+        table.AddField("revision", SqliteFieldType::Int, false);
+
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        std::string path = (std::filesystem::path(folder) / (std::string(DbName) + ".db")).string();
+        SQLite::SqliteSchema schema(SQLite::SqliteDatabaseInfo{path, DbName}, std::move(table));
+        auto database = std::make_unique<SqliteDatabase>(schema);
+
+        // Each write commits on its own into the write-ahead log; a committed write survives a crash
+        // of the process (the log is synced at checkpoints, not at every commit).
+        Driver::SqliteConnection& connection = *database->Connection();
+        sqlite3_busy_timeout(connection.Handle(), kBusyTimeoutMs);
+        connection.ExecuteNonQuery("PRAGMA journal_mode=WAL;");
+        connection.ExecuteNonQuery("PRAGMA synchronous=NORMAL;");
+        sqliteDatabase_ = std::move(database);
+    } catch (...) {
+        sqliteDatabase_.reset();
+        logger_.Error("Initializing of SQLite Database is failed with following error", std::current_exception());
+    }
+}
+
+bool SqlitePrefsAdapter::IsSafeToUseAPI() const {
+    if (sqliteDatabase_) {
+        return true;
+    }
+    logger_.Error(
+        "Cannot use Set, Get nor Delete APIs from SQLitePrefsAdapter because SQLDatabase couldn't initialized.");
+    return false;
+}
+
+bool SqlitePrefsAdapter::AcceptKey(const std::string& key) const {
+    if (key.find('\0') == std::string::npos) {
+        return true;
+    }
+    // Such a key could be stored but never matched again.
+    logger_.Error("Prefs key '{0}' holds a NUL character and is refused.", PrintableKey(key));
+    return false;
+}
+
+// ---- mappings ----
+
+void SqlitePrefsAdapter::CheckForCorrectDataType(DataType dataType, const std::type_info& valueType) {
+    const std::type_info* required = nullptr;
+    switch (dataType) {
+        case DataType::Int:
+            required = &typeid(std::int32_t);
+            break;
+        case DataType::Float:
+            required = &typeid(float);
+            break;
+        case DataType::String:
+            required = &typeid(std::string);
+            break;
+        case DataType::Bool:
+            required = &typeid(bool);
+            break;
+        case DataType::Long:
+            required = &typeid(std::int64_t);
+            break;
+        case DataType::Object:
+            required = &typeid(::Base::Value);
+            break;
+    }
+    if (!required) {
+        throw std::out_of_range("Invalid DataType (Parameter 'dataType')");
+    }
+    if (*required != valueType) {
+        throw std::invalid_argument("Invalid T generic type for DataType: " + ::Base::EnumName(dataType));
+    }
+}
+
+const char* SqlitePrefsAdapter::GetFieldName(DataType dataType) const {
+    switch (dataType) {
+        case DataType::Int:
+        case DataType::Long:
+            return "intValue";
+        case DataType::Float:
+            return "floatValue";
+        case DataType::String:
+            return "stringValue";
+        case DataType::Bool:
+            return "boolValue";
+        default:
+            logger_.Warn("DataType is not known for field name: {0}", ::Base::EnumName(dataType));
+            return "stringValue";
+    }
+}
+
+const std::type_info& SqlitePrefsAdapter::GetFieldType(DataType dataType) const {
+    switch (dataType) {
+        case DataType::Int:
+            return typeid(std::int32_t);
+        case DataType::Float:
+            return typeid(float);
+        case DataType::String:
+            return typeid(std::string);
+        case DataType::Bool:
+            return typeid(bool);
+        case DataType::Long:
+            return typeid(std::int64_t);
+        default:
+            logger_.Warn("DataType is not known for field type: {0}", ::Base::EnumName(dataType));
+            return typeid(std::string);
+    }
+}
+
+SqliteFieldType SqlitePrefsAdapter::ConvertDataTypeToSqliteFieldType(DataType dataType) const {
+    switch (dataType) {
+        case DataType::Int:
+        case DataType::Bool:
+        case DataType::Long:
+            return SqliteFieldType::Int;
+        case DataType::Float:
+            return SqliteFieldType::Float;
+        case DataType::String:
+            return SqliteFieldType::String;
+        default:
+            logger_.Debug("DataType is not known for SqlFieldType: {0}", ::Base::EnumName(dataType));
+            return SqliteFieldType::String;
+    }
+}
+
+::Base::Value SqlitePrefsAdapter::GetSqliteBoxedValue(const ::Base::Value& value, DataType dataType) {
+    switch (dataType) {
+        case DataType::Int:
+            if (value.Is<std::int32_t>()) {
+                return value;
+            }
+            if (const auto* wide = value.TryGet<std::int64_t>()) {
+                if (*wide < std::numeric_limits<std::int32_t>::min() ||
+                    *wide > std::numeric_limits<std::int32_t>::max()) {
+                    throw std::overflow_error("Value was either too large or too small for an Int32.");
+                }
+                return ::Base::Value(static_cast<std::int32_t>(*wide));
+            }
+            if (const auto* text = value.TryGet<std::string>()) {
+                if (auto parsed = ParseInt32(*text)) {
+                    return ::Base::Value(*parsed);
+                }
+                ThrowFormat();
+            }
+            throw InvalidCastError("Specified cast is not valid.");
+        case DataType::Float:
+            if (value.Is<float>()) {
+                return value;
+            }
+            throw InvalidCastError("Specified cast is not valid.");
+        case DataType::Bool: {
+            const std::string text = value.ToString();
+            if (auto b = ParseBool(text)) {
+                return ::Base::Value(std::int32_t{*b ? 1 : 0});
+            }
+            if (auto number = ::Base::ParseInt64(::Base::TrimAscii(text))) {
+                return ::Base::Value(std::int32_t{*number != 0 ? 1 : 0});
+            }
+            ThrowFormat();
+        }
+        case DataType::Long:
+            if (value.Is<std::int64_t>()) {
+                return value;
+            }
+            if (const auto* wide = value.TryGet<long long>()) {
+                return ::Base::Value(static_cast<std::int64_t>(*wide));
+            }
+            throw InvalidCastError("Specified cast is not valid.");
+        default:
+            return value;
+    }
+}
+
+::Base::Value SqlitePrefsAdapter::GetSqliteFieldValue(const StoredRow& row, const char* fieldName) {
+    for (std::size_t i = 0; i < std::size(kValueColumns); ++i) {
+        if (std::string_view(kValueColumns[i]) == fieldName) {
+            return FromColumn(row.values[i], i == kFloatColumn);
+        }
+    }
+    return ::Base::Value();
+}
+
+// ---- writes ----
+
+void SqlitePrefsAdapter::SetValue(const std::string& key, const ::Base::Value& value, DataType dataType,
+                                  const std::type_info& valueType) {
+    if (!IsSafeToUseAPI() || !AcceptKey(key)) {
+        return;
+    }
+    CheckForCorrectDataType(dataType, valueType);
+    try {
+        if (row_.empty()) {
+            row_.reserve(kSlots);
+            row_.emplace_back("key", SqliteFieldType::String);
+            row_.emplace_back("type", SqliteFieldType::Int);
+            row_.emplace_back("stringValue", SqliteFieldType::String);
+            row_.emplace_back("intValue", SqliteFieldType::Int);
+            row_.emplace_back("boolValue", SqliteFieldType::Int);
+            row_.emplace_back("floatValue", SqliteFieldType::Float);
+            row_.emplace_back("updatedAt", SqliteFieldType::Int);
+            row_.emplace_back("revision", SqliteFieldType::Int);
+        }
+        // The whole row is replaced: only the value column of the data type holds a value.
+        row_[kKey].value = GetKey(key);
+        row_[kType].value = static_cast<std::int32_t>(dataType);
+        for (std::size_t slot : {kString, kInt, kBool, kFloat}) {
+            row_[slot].value = std::monostate{};
+        }
+        switch (dataType) {
+            case DataType::Int:
+                row_[kInt].value = value.Get<std::int32_t>();
+                break;
+            case DataType::Long:
+                row_[kInt].value = value.Get<std::int64_t>();
+                break;
+            case DataType::Float:
+                row_[kFloat].value = value.Get<float>();
+                break;
+            case DataType::Bool:
+                row_[kBool].value = std::int32_t{value.Get<bool>() ? 1 : 0};
+                break;
+            default:
+                if (const auto* text = value.TryGet<std::string>()) {
+                    row_[kString].value = *text;
+                }
+                break;
+        }
+        // Whole seconds since 1970 in 64 bits: a 32-bit count runs out in 2038.
+        row_[kUpdatedAt].value = std::int64_t{::Base::Clock::UnixMillisecondsNow() / 1000};
+        row_[kRevision].value = Revision;
+        // The layer logs its own failures.
+        sqliteDatabase_->ReplaceRowInTable(TableName, row_);
+    } catch (const std::exception& e) {
+        logger_.Error("Writing value to SQLite is failed with following error", e);
+    }
+    dataStatsCollector_->SetValue(key, value, dataType, false);
+}
+
+void SqlitePrefsAdapter::SetItem(const std::string& key, const ::Base::Value& value) {
+    if (value.IsNull()) {
+        SetValue(key, ::Base::Value(), DataType::String, typeid(std::string));
+    } else if (const auto* i = value.TryGet<std::int32_t>()) {
+        SetInt(key, *i, false);
+    } else if (const auto* f = value.TryGet<float>()) {
+        SetFloat(key, *f, false);
+    } else if (const auto* b = value.TryGet<bool>()) {
+        SetBool(key, *b, false);
+    } else if (const auto* l = value.TryGet<std::int64_t>()) {
+        SetLong(key, *l, false);
+    } else if (const auto* ll = value.TryGet<long long>()) {
+        SetLong(key, static_cast<std::int64_t>(*ll), false);
+    } else if (const auto* s = value.TryGet<std::string>()) {
+        SetString(key, *s, false);
+    } else {
+        throw InvalidCastError("Specified cast is not valid.");
+    }
+}
+
+void SqlitePrefsAdapter::SetFloat(const std::string& key, float valueToSet, bool) {
+    SetValue(key, ::Base::Value(valueToSet), DataType::Float, typeid(float));
+}
+
+void SqlitePrefsAdapter::SetLong(const std::string& key, std::int64_t valueToSet, bool) {
+    SetValue(key, ::Base::Value(valueToSet), DataType::Long, typeid(std::int64_t));
+}
+
+void SqlitePrefsAdapter::SetInt(const std::string& key, std::int32_t valueToSet, bool) {
+    SetValue(key, ::Base::Value(valueToSet), DataType::Int, typeid(std::int32_t));
+}
+
+void SqlitePrefsAdapter::SetString(const std::string& key, const std::string& valueToSet, bool) {
+    SetValue(key, ::Base::Value(valueToSet), DataType::String, typeid(std::string));
+}
+
+void SqlitePrefsAdapter::SetBool(const std::string& key, bool valueToSet, bool) {
+    SetValue(key, ::Base::Value(valueToSet), DataType::Bool, typeid(bool));
+}
+
+void SqlitePrefsAdapter::Remove(const std::string& key) {
+    if (!IsSafeToUseAPI() || !AcceptKey(key)) {
+        return;
+    }
+    try {
+        sqliteDatabase_->DeleteRowInTable(TableName, SqliteField("key", SqliteFieldType::String, GetKey(key)));
+    } catch (const std::exception& e) {
+        logger_.Error("Removing value from SQLite is failed with following error.", e);
+    }
+}
+
+void SqlitePrefsAdapter::DeleteAll() {
+    if (!IsSafeToUseAPI()) {
+        return;
+    }
+    try {
+        if (prefix_.empty()) {
+            sqliteDatabase_->Query(kDeleteAll);
+        } else if (Driver::SqliteConnection* connection = sqliteDatabase_->Connection()) {
+            // Only the rows of this adapter's prefix.
+            Driver::SqliteCommand command(*connection, kDeletePrefixed);
+            command.Bind("@prefix", prefix_);
+            command.ExecuteNonQuery();
+        }
+    } catch (const std::exception& e) {
+        logger_.Error("Deleting all data from SQLite is failed with following error.", e);
+    }
+}
+
+std::vector<std::string> SqlitePrefsAdapter::GetKeys() {
+    std::vector<std::string> keys;
+    if (!IsSafeToUseAPI()) {
+        return keys;
+    }
+    try {
+        Driver::SqliteConnection* connection = sqliteDatabase_->Connection();
+        if (!connection) {
+            return keys;
+        }
+        Driver::SqliteCommand command(*connection, prefix_.empty() ? kSelectKeys : kSelectPrefixedKeys);
+        if (!prefix_.empty()) {
+            command.Bind("@prefix", prefix_);
+        }
+        Driver::SqliteDataReader reader = command.ExecuteReader();
+        while (reader.Read()) {
+            std::string key = SQLite::SqliteValueText(reader.GetValue(0));
+            if (!prefix_.empty() && key.starts_with(prefix_)) {
+                key.erase(0, prefix_.size());
+            }
+            logger_.Debug("Getting Key Name: {0}", key);
+            keys.push_back(std::move(key));
+        }
+    } catch (const std::exception& e) {
+        logger_.Error("Querying data from SQLite is failed with following error.", e);
+        keys.clear();
+    }
+    return keys;
+}
+
+void SqlitePrefsAdapter::PersistData() {
+    // Every write is stored when it returns.
+}
+
+// ---- reads ----
+
+std::optional<SqlitePrefsAdapter::StoredRow> SqlitePrefsAdapter::QueryRow(const std::string& rowKey) {
+    Driver::SqliteConnection* connection = sqliteDatabase_->Connection();
+    if (!connection) {
+        return std::nullopt;
+    }
+    Driver::SqliteCommand command(*connection, kSelectValue);
+    command.Bind("@key", rowKey);
+    Driver::SqliteDataReader reader = command.ExecuteReader();
+    if (!reader.Read()) {
+        return std::nullopt;
+    }
+    StoredRow row;
+    row.type = reader.GetValue(0);
+    for (std::size_t i = 0; i < std::size(kValueColumns); ++i) {
+        row.values[i] = reader.GetValue(static_cast<int>(i) + 1);
+    }
+    return row;
+}
+
+::Base::Value SqlitePrefsAdapter::GetValue(const std::string& key, const ::Base::Value& defaultValue,
+                                           DataType dataType, const std::type_info& valueType) {
+    if (!IsSafeToUseAPI() || !AcceptKey(key)) {
+        return defaultValue;
+    }
+    CheckForCorrectDataType(dataType, valueType);
+
+    ::Base::Value result = defaultValue;
+    ::Base::Value raw;
+    ::Base::Value converted;
+    const std::type_info* sourceType = nullptr;
+    DataType stored = DataType::Int;
+    std::optional<std::string> fieldName;
+
+    std::optional<StoredRow> row;
+    try {
+        row = QueryRow(GetKey(key));
+    } catch (const std::exception& e) {
+        logger_.Error("Getting value from SQLite is failed with following error.", e);
+    }
+    std::optional<DataType> storedType;
+    if (row) {
+        storedType = ReadDataType(row->type);
+        if (!storedType) {
+            // A damaged row must not break the caller (the persistence service reads every key at
+            // start-up): it reads as absent.
+            logger_.Error("Prefs key '{0}' has no readable data type: '{1}'.", key,
+                          SQLite::SqliteValueText(row->type));
+        }
+    }
+    if (storedType) {
+        stored = *storedType;
+        const char* column = GetFieldName(stored);
+        fieldName = column;
+        raw = GetSqliteFieldValue(*row, column);
+        try {
+            converted = GetSqliteBoxedValue(raw, stored);
+        } catch (const std::exception& e) {
+            logger_.Error("error during GetSqliteBoxedValue({0}. {1})", raw, ::Base::EnumName(stored), e);
+            converted = raw;
+        }
+        if (dataType == DataType::Object || dataType == stored) {
+            if (stored == DataType::Bool) {
+                // A boolean key reads as a boolean, also through the indexer, so that it keeps its
+                // type when the persistence service loads it back.
+                const auto* flag = converted.TryGet<std::int32_t>();
+                result = flag ? ::Base::Value(*flag == 1) : defaultValue;
+            } else if (converted.HasValue()) {
+                result = converted;
+            }
+        } else {
+            sourceType = &GetFieldType(stored);
+            result = ConvertStored(key, converted, *sourceType, dataType, defaultValue);
+        }
+    }
+    dataStatsCollector_->GetValue(key, defaultValue, dataType, result, raw, converted, sourceType, stored,
+                                  fieldName);
+    return result;
+}
+
+::Base::Value SqlitePrefsAdapter::ConvertStored(const std::string& key, const ::Base::Value& stored,
+                                                const std::type_info& sourceType, DataType requested,
+                                                const ::Base::Value& defaultValue) const {
+    const bool toNumberOrBool = requested == DataType::Int || requested == DataType::Long ||
+                                requested == DataType::Float || requested == DataType::Bool;
+    if (sourceType == typeid(std::string) && toNumberOrBool) {
+        try {
+            const std::string* text = stored.TryGet<std::string>();
+            if (!text) {
+                ThrowFormat();
+            }
+            switch (requested) {
+                case DataType::Int:
+                    if (auto v = ParseInt32(*text)) {
+                        return ::Base::Value(*v);
+                    }
+                    break;
+                case DataType::Long:
+                    if (auto v = ::Base::ParseInt64(::Base::TrimAscii(*text))) {
+                        return ::Base::Value(static_cast<std::int64_t>(*v));
+                    }
+                    break;
+                case DataType::Float:
+                    if (auto v = ::Base::ParseFloat(::Base::TrimAscii(*text))) {
+                        return ::Base::Value(*v);
+                    }
+                    break;
+                default:
+                    if (auto v = ParseBool(*text)) {
+                        return ::Base::Value(*v);
+                    }
+                    throw FormatError("String '" + *text + "' was not recognized as a valid Boolean.");
+            }
+            ThrowFormat();
+        } catch (const std::exception& e) {
+            logger_.Error("Converter failed.", e);
+            return defaultValue;
+        }
+    }
+    logger_.Error("Prefs key '{0}' cannot be converted from {1} to {2}.", key, PrefsValues::TypeNameOf(&sourceType),
+                  PrefsValues::TypeNameOf(&GetFieldType(requested)));
+    return defaultValue;
+}
+
+template <class T>
+T SqlitePrefsAdapter::GetTyped(const std::string& key, const T& def, DataType dataType) {
+    ::Base::Value result = GetValue(key, ::Base::Value(def), dataType, typeid(T));
+    // A value column holding another kind than its type says reads as the default.
+    if (const T* value = result.TryGet<T>()) {
+        return *value;
+    }
+    return def;
+}
+
+::Base::Value SqlitePrefsAdapter::GetItem(const std::string& key, const ::Base::Value& defaultValue) {
+    return GetValue(key, defaultValue, DataType::Object, typeid(::Base::Value));
+}
+
+bool SqlitePrefsAdapter::HasKey(const std::string& key) {
+    if (!IsSafeToUseAPI() || !AcceptKey(key)) {
+        return false;
+    }
+    try {
+        Driver::SqliteConnection* connection = sqliteDatabase_->Connection();
+        if (!connection) {
+            return false;
+        }
+        Driver::SqliteCommand command(*connection, kSelectKey);
+        command.Bind("@key", GetKey(key));
+        Driver::SqliteDataReader reader = command.ExecuteReader();
+        return reader.Read();
+    } catch (const std::exception& e) {
+        logger_.Error("Querying data from SQLite is failed with following error.", e);
+        return false;
+    }
+}
+
+float SqlitePrefsAdapter::GetFloat(const std::string& key, float def) {
+    return GetTyped<float>(key, def, DataType::Float);
+}
+
+std::int64_t SqlitePrefsAdapter::GetLong(const std::string& key, std::int64_t def) {
+    return GetTyped<std::int64_t>(key, def, DataType::Long);
+}
+
+std::int32_t SqlitePrefsAdapter::GetInt(const std::string& key, std::int32_t def) {
+    return GetTyped<std::int32_t>(key, def, DataType::Int);
+}
+
+std::string SqlitePrefsAdapter::GetString(const std::string& key, const std::string& def) {
+    return GetTyped<std::string>(key, def, DataType::String);
+}
+
+bool SqlitePrefsAdapter::GetBool(const std::string& key, bool def) {
+    return GetTyped<bool>(key, def, DataType::Bool);
+}
+
+// ---- migration ----
+
+void SqlitePrefsAdapter::MigrateFrom(IDataStoreAdapter& dataStoreAdapter, bool force) {
+    const std::string source = ::Base::DynamicTypeName(dataStoreAdapter);
+    if (dataStoreAdapter.HasKey(MigrationCompletedKey) && !force) {
+        logger_.Warn("Adapter {0} already migrated", source);
+        return;
+    }
+    const std::vector<std::string> keys = dataStoreAdapter.GetKeys();
+    if (keys.empty()) {
+        logger_.Warn("There is no data to migrate from {0}", source);
+        return;
+    }
+    logger_.Debug("Starting migration process for adapter {0}", source);
+    for (const std::string& key : keys) {
+        SetItem(key, dataStoreAdapter.GetItem(key, ::Base::Value()));
+    }
+    logger_.Debug("Marking adapter as migrated.");
+    dataStoreAdapter.SetBool(MigrationCompletedKey, true, false);
+    dataStoreAdapter.PersistData();
+}
+
+}  // namespace Corvane::Framework::Services::Persistence::Adapters

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "base/EnumNames.h"
+#include "base/Value.h"
+#include "framework/core/Logging/Logger.h"
+#include "framework/persistence/Adapters/IDataStoreAdapter.h"
+#include "framework/persistence/IDataStoreAdapterMigration.h"
+#include "storage/sqlite/SqliteField.h"
+#include "storage/sqlite/SqliteFieldType.h"
+
+namespace Corvane::Framework::Services::SQLite {
+class SqliteDatabase;
+}
+
+namespace Corvane::Framework::Services::Persistence::Adapters {
+
+// A storage back end of the persistence service over an SQLite table: every key is one row of
+// "KeyValuePair" in "_PlayerPrefs.db", holding the value's data type, the value in the column of
+// that type, the time of the last write (Unix seconds) and a revision.
+//
+// Every write is one committed statement of its own (write-ahead log, synchronous=NORMAL): a write
+// that has returned survives a crash of the process. Keys and values are always bound as statement
+// parameters. With a non-empty prefix the adapter sees only the rows of that prefix in GetKeys and
+// DeleteAll; with the empty prefix it sees every row.
+//
+// No database or conversion problem reaches the caller: reads fall back to their default, writes and
+// deletes are logged and dropped. When the database could not be opened, every call logs an Error and
+// does nothing. A key holding a NUL character is refused with an Error. Exceptions: the indexer write
+// of a value of another kind than the five value types throws InvalidCastError.
+//
+// Every read and write is reported to a per-key statistics collector (DataStatsCollector), which logs
+// an Error when a read disagrees with what was last written or read. One thread at a time.
+class SqlitePrefsAdapter : public IDataStoreAdapter, public IDataStoreAdapterMigration {
+public:
+    static constexpr const char* DbName = "_PlayerPrefs";
+    static constexpr const char* TableName = "KeyValuePair";
+    static constexpr const char* MigrationCompletedKey = "_migration_completed";
+    static constexpr std::int32_t Revision = 1;
+
+    // Stored in the column "type". Object is only ever requested, never stored.
+    enum class DataType : std::int32_t { Int = 0, Float = 1, String = 2, Bool = 3, Long = 4, Object = 5 };
+
+    // What the collector knows of one key: the last value written, or what the last read found.
+    class DataCollection {
+    public:
+        std::string key;  // as the caller gave it, without the prefix
+        ::Base::Value value;
+        const std::type_info* valueType = nullptr;
+        DataType dataType = DataType::Int;
+        std::optional<std::string> sqliteFieldName;
+        SQLite::SqliteFieldType sqliteFieldType = SQLite::SqliteFieldType::Undefined;
+        ::Base::Value filteredValue;
+        const std::type_info* filteredValueType = nullptr;
+        std::int32_t revision = 0;
+
+        // Writes the record through the adapter's logger at Debug level.
+        void Dump(const SqlitePrefsAdapter& adapter) const;
+    };
+
+    // Per-key records of the keys written in this process. It only logs; it never changes what the
+    // adapter returns. Records live in memory until the process ends.
+    class DataStatsCollector {
+    public:
+        explicit DataStatsCollector(SqlitePrefsAdapter& adapter);
+
+        void SetValue(const std::string& key, const ::Base::Value& valueToSet, DataType dataType,
+                      bool forGetRequest);
+        // A read: the requested data type, the result given to the caller, the raw column value, the
+        // converted value, the conversion source type (none unless the read converted), the stored
+        // data type (Int when nothing was found) and the value column (none when nothing was found).
+        void GetValue(const std::string& key, const ::Base::Value& defaultValue, DataType dataType,
+                      const ::Base::Value& finalValue, const ::Base::Value& rawValue, const ::Base::Value& value,
+                      const std::type_info* currentType, DataType valueType,
+                      const std::optional<std::string>& sqlFieldName);
+        // The key's record, or nullptr when the key was never written in this process.
+        const DataCollection* GetDataCollection(const std::string& key) const;
+
+    private:
+        void UpdateCollection(DataCollection& record, const ::Base::Value& rawValue, const ::Base::Value& value,
+                              const std::type_info* currentType, DataType valueType,
+                              const std::optional<std::string>& sqlFieldName);
+
+        std::unordered_map<std::string, DataCollection> storage_;
+        Logging::Logger& logger_;
+        SqlitePrefsAdapter& adapter_;
+    };
+
+    // The database in the application's persistent data folder.
+    explicit SqlitePrefsAdapter(std::string prefix);
+    // The database in the given folder, which is created when missing.
+    SqlitePrefsAdapter(std::string prefix, const std::string& folder);
+    ~SqlitePrefsAdapter() override;
+    SqlitePrefsAdapter(const SqlitePrefsAdapter&) = delete;
+    SqlitePrefsAdapter& operator=(const SqlitePrefsAdapter&) = delete;
+
+    // By the value's kind: 32-bit integer, float, boolean, 64-bit integer, text; null is written as a
+    // text key without text. Never flushes.
+    void SetItem(const std::string& key, const ::Base::Value& value) override;
+    // The flush flag is ignored: every write is stored when it returns.
+    void SetFloat(const std::string& key, float valueToSet, bool flush) override;
+    void SetLong(const std::string& key, std::int64_t valueToSet, bool flush) override;
+    void SetInt(const std::string& key, std::int32_t valueToSet, bool flush) override;
+    void SetString(const std::string& key, const std::string& valueToSet, bool flush) override;
+    void SetBool(const std::string& key, bool valueToSet, bool flush) override;
+    void Remove(const std::string& key) override;
+    void DeleteAll() override;
+    // The stored keys, without the prefix.
+    std::vector<std::string> GetKeys() override;
+    void PersistData() override;
+
+    // The stored value as its own kind (a boolean key as a boolean), or defaultValue.
+    ::Base::Value GetItem(const std::string& key, const ::Base::Value& defaultValue) override;
+    bool HasKey(const std::string& key) override;
+    // A read of a key stored as text parses it (invariant numbers, "True"/"False" in any case); any
+    // other pair of stored and requested types logs an Error and gives the default.
+    float GetFloat(const std::string& key, float def) override;
+    std::int64_t GetLong(const std::string& key, std::int64_t def) override;
+    std::int32_t GetInt(const std::string& key, std::int32_t def) override;
+    std::string GetString(const std::string& key, const std::string& def) override;
+    bool GetBool(const std::string& key, bool def) override;
+
+    // Copies every key of the source through the indexers, then marks the source with the boolean
+    // "_migration_completed"; a marked source is skipped unless force is set.
+    void MigrateFrom(IDataStoreAdapter& dataStoreAdapter, bool force) override;
+
+    DataStatsCollector& dataStatsCollector() { return *dataStatsCollector_; }
+
+    // Throws std::out_of_range for a data type outside Int..Object and std::invalid_argument when
+    // the value type is not the one the data type requires (Base::Value for Object).
+    static void CheckForCorrectDataType(DataType dataType, const std::type_info& valueType);
+
+protected:
+    Logging::Logger& logger() const { return logger_; }
+
+private:
+    struct StoredRow;
+
+    void Open(const std::string& folder);
+    bool IsSafeToUseAPI() const;
+    bool AcceptKey(const std::string& key) const;
+    std::string GetKey(const std::string& key) const { return prefix_ + key; }
+
+    void SetValue(const std::string& key, const ::Base::Value& value, DataType dataType,
+                  const std::type_info& valueType);
+    ::Base::Value GetValue(const std::string& key, const ::Base::Value& defaultValue, DataType dataType,
+                           const std::type_info& valueType);
+    template <class T>
+    T GetTyped(const std::string& key, const T& def, DataType dataType);
+    // The stored value converted to the requested type; logs and gives the default when it cannot.
+    ::Base::Value ConvertStored(const std::string& key, const ::Base::Value& stored,
+                                const std::type_info& sourceType, DataType requested,
+                                const ::Base::Value& defaultValue) const;
+
+    // The row of the key, or nothing.
+    std::optional<StoredRow> QueryRow(const std::string& rowKey);
+    static ::Base::Value GetSqliteFieldValue(const StoredRow& row, const char* fieldName);
+    // The raw value as its data type gives it (a boolean as the integer 1 or 0); throws when the value
+    // does not convert.
+    static ::Base::Value GetSqliteBoxedValue(const ::Base::Value& value, DataType dataType);
+
+    const char* GetFieldName(DataType dataType) const;
+    const std::type_info& GetFieldType(DataType dataType) const;
+    SQLite::SqliteFieldType ConvertDataTypeToSqliteFieldType(DataType dataType) const;
+
+    std::string prefix_;
+    std::unique_ptr<SQLite::SqliteDatabase> sqliteDatabase_;
+    std::unique_ptr<DataStatsCollector> dataStatsCollector_;
+    Logging::Logger& logger_;
+    // The row of the last write, kept for its column names and types.
+    std::vector<SQLite::SqliteField> row_;
+};
+
+BASE_ENUM_NAMES(SqlitePrefsAdapter::DataType, Int, Float, String, Bool, Long, Object)
+
+}  // namespace Corvane::Framework::Services::Persistence::Adapters
