@@ -16,9 +16,13 @@ public:
         return CallerFunction(where.function_name());
     }
 #else
-    static constexpr CallerFunction current(const char* name = __builtin_FUNCTION()) { return CallerFunction(name); }
+    static constexpr CallerFunction current(const char* name = __builtin_FUNCTION()) {
+        return CallerFunction(name);
+    }
 #endif
-    constexpr const char* function_name() const { return name_; }
+    constexpr const char* function_name() const {
+        return name_;
+    }
 
 private:
     constexpr explicit CallerFunction(const char* name) : name_(name ? name : "") {}

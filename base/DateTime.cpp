@@ -59,7 +59,8 @@ const bool kClockReset = RegisterReset("Base.Clock", [] { Clock::Reset(); });
 
 std::int64_t DateTime::ToUnixMilliseconds() const {
     std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    return ((days * 24 + hour) * 60 + minute) * 60000 + static_cast<std::int64_t>(second) * 1000 + millisecond;
+    return ((days * 24 + hour) * 60 + minute) * 60000 + static_cast<std::int64_t>(second) * 1000 +
+           millisecond;
 }
 
 DateTime DateTime::FromUnixMilliseconds(std::int64_t ms, DateTimeKind kind) {
@@ -149,7 +150,9 @@ std::string DateTime::Format(std::string_view p) const {
     return out;
 }
 
-std::string DateTime::ToString() const { return Format("MM/dd/yyyy HH:mm:ss"); }
+std::string DateTime::ToString() const {
+    return Format("MM/dd/yyyy HH:mm:ss");
+}
 
 std::int64_t Clock::UnixMillisecondsNow() {
     if (auto& o = OverrideSlot()) {
@@ -159,7 +162,9 @@ std::int64_t Clock::UnixMillisecondsNow() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-DateTime Clock::UtcNow() { return DateTime::FromUnixMilliseconds(UnixMillisecondsNow(), DateTimeKind::Utc); }
+DateTime Clock::UtcNow() {
+    return DateTime::FromUnixMilliseconds(UnixMillisecondsNow(), DateTimeKind::Utc);
+}
 
 DateTime Clock::LocalNow() {
     std::int64_t ms = UnixMillisecondsNow();
@@ -181,8 +186,12 @@ DateTime Clock::LocalNow() {
     return t;
 }
 
-void Clock::SetOverride(std::function<std::int64_t()> unixMilliseconds) { OverrideSlot() = std::move(unixMilliseconds); }
+void Clock::SetOverride(std::function<std::int64_t()> unixMilliseconds) {
+    OverrideSlot() = std::move(unixMilliseconds);
+}
 
-void Clock::Reset() { OverrideSlot() = nullptr; }
+void Clock::Reset() {
+    OverrideSlot() = nullptr;
+}
 
 }  // namespace Base

@@ -43,13 +43,12 @@ private:
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires(E e) {
-    { BaseEnumTable(e) };
+    {BaseEnumTable(e)};
 };
 
 // The member name, or the underlying number for a value without a name.
 template <class E>
-    requires std::is_enum_v<E>
-std::string EnumName(E value) {
+requires std::is_enum_v<E> std::string EnumName(E value) {
     if constexpr (NamedEnum<E>) {
         if (const std::string* n = BaseEnumTable(value).NameOf(value)) {
             return *n;
@@ -94,9 +93,9 @@ std::optional<E> ParseEnum(std::string_view text) {
 
 // Declares the member names of an enumeration; use it in the enumeration's own
 // namespace, right after its definition:  BASE_ENUM_NAMES(LogLevel, Off, Fatal, Error)
-#define BASE_ENUM_NAMES(E, ...)                                            \
-    inline const ::Base::EnumTable<E>& BaseEnumTable(E) {                  \
-        using enum E;                                                      \
+#define BASE_ENUM_NAMES(E, ...)                                               \
+    inline const ::Base::EnumTable<E>& BaseEnumTable(E) {                     \
+        using enum E;                                                         \
         static const ::Base::EnumTable<E> table({__VA_ARGS__}, #__VA_ARGS__); \
-        return table;                                                      \
+        return table;                                                         \
     }

@@ -45,11 +45,13 @@ public:
 
     iterator find(const K& key) {
         auto it = index_.find(key);
-        return it == index_.end() ? entries_.end() : entries_.begin() + static_cast<std::ptrdiff_t>(it->second);
+        return it == index_.end() ? entries_.end()
+                                  : entries_.begin() + static_cast<std::ptrdiff_t>(it->second);
     }
     const_iterator find(const K& key) const {
         auto it = index_.find(key);
-        return it == index_.end() ? entries_.end() : entries_.begin() + static_cast<std::ptrdiff_t>(it->second);
+        return it == index_.end() ? entries_.end()
+                                  : entries_.begin() + static_cast<std::ptrdiff_t>(it->second);
     }
 
     V* get(const K& key) {

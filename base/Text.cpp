@@ -205,8 +205,12 @@ void AppendCustom(std::string& out, double value, std::string_view spec) {
 
 }  // namespace
 
-void AppendDouble(std::string& out, double value) { AppendShortest(out, value); }
-void AppendFloat(std::string& out, float value) { AppendShortest(out, value); }
+void AppendDouble(std::string& out, double value) {
+    AppendShortest(out, value);
+}
+void AppendFloat(std::string& out, float value) {
+    AppendShortest(out, value);
+}
 
 std::string DoubleText(double value) {
     std::string s;
@@ -462,7 +466,9 @@ bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
 }
 
 std::string_view TrimAscii(std::string_view text) {
-    auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto ws = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!text.empty() && ws(text.front())) {
         text.remove_prefix(1);
     }

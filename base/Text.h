@@ -10,7 +10,9 @@ namespace Base {
 
 // Text forms of values in the invariant culture; nothing here reads the global locale.
 
-inline std::string_view BoolText(bool b) { return b ? "True" : "False"; }
+inline std::string_view BoolText(bool b) {
+    return b ? "True" : "False";
+}
 
 void AppendInt(std::string& out, long long value);
 void AppendUInt(std::string& out, unsigned long long value);

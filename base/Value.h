@@ -66,8 +66,12 @@ std::string ToText(const T& v) {
     AppendText(s, v);
     return s;
 }
-inline std::string ToText(const char* v) { return v ? std::string(v) : std::string(); }
-inline std::string ToText(std::string_view v) { return std::string(v); }
+inline std::string ToText(const char* v) {
+    return v ? std::string(v) : std::string();
+}
+inline std::string ToText(std::string_view v) {
+    return std::string(v);
+}
 
 // A value of any kind with its text form: configuration values, event payloads, log and
 // message arguments. An empty Value stands for null.
@@ -84,10 +88,9 @@ public:
     Value(std::exception_ptr p) { Set(ExceptionInfo::From(p)); }
 
     template <class T, class D = std::decay_t<T>>
-        requires(!std::is_same_v<D, Value> && !std::is_same_v<D, const char*> && !std::is_same_v<D, char*> &&
-                 !std::is_same_v<D, std::string_view> && !std::is_same_v<D, std::exception_ptr> &&
-                 !std::is_same_v<D, std::nullptr_t>)
-    Value(T&& v) {
+    requires(!std::is_same_v<D, Value> && !std::is_same_v<D, const char*> && !std::is_same_v<D, char*> &&
+             !std::is_same_v<D, std::string_view> && !std::is_same_v<D, std::exception_ptr> &&
+             !std::is_same_v<D, std::nullptr_t>) Value(T&& v) {
         if constexpr (std::is_base_of_v<std::exception, D>) {
             Set(ExceptionInfo::From(v));
         } else {
@@ -150,9 +153,9 @@ private:
 
 template <class T>
 std::optional<T> Value::ToNumber() const {
-#define BASE_VALUE_TRY(type)                    \
-    if (auto* p = TryGet<type>()) {             \
-        return static_cast<T>(*p);              \
+#define BASE_VALUE_TRY(type)        \
+    if (auto* p = TryGet<type>()) { \
+        return static_cast<T>(*p);  \
     }
     BASE_VALUE_TRY(int)
     BASE_VALUE_TRY(long)

@@ -49,5 +49,7 @@ void Contexts::Reset() {
 void Contexts::InitializeEntityIndices() {
     game_.AddEntityIndex(std::make_unique<Ecs::EntityIndex<int>>(
         BlockColor, game_.GetGroup(GameMatcher::BlockColor()).group(), GameComponentsLookup::BlockColor,
-        [](const Ecs::IComponent& component) { return static_cast<const BlockColorComponent&>(component).index; }));
+        [](const Ecs::IComponent& component) {
+            return static_cast<const BlockColorComponent&>(component).index;
+        }));
 }

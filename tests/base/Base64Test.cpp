@@ -6,7 +6,12 @@ namespace {
 
 TEST(Base64Test, EncodesAndDecodesRfcVectors) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
         {"foobar", "Zm9vYmFy"},
     };
     for (auto [plain, encoded] : vectors) {
@@ -18,7 +23,8 @@ TEST(Base64Test, EncodesAndDecodesRfcVectors) {
 }
 
 TEST(Base64Test, StrictDecoderRefusesMalformedText) {
-    for (const char* bad : {"Zg=", "Zg", "Z===", "Zm9v!A==", "Zh==", "Zm9=", "=Zm9", "Zg==Zg==", "Zm 9v", "Zm-_"}) {
+    for (const char* bad :
+         {"Zg=", "Zg", "Z===", "Zm9v!A==", "Zh==", "Zm9=", "=Zm9", "Zg==Zg==", "Zm 9v", "Zm-_"}) {
         EXPECT_EQ(Base::Base64DecodeStrict(bad), std::nullopt) << bad;
     }
 }

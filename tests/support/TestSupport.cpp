@@ -26,7 +26,11 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-void SingletonTest::SetUp() { Base::ResetAllSingletons(); }
-void SingletonTest::TearDown() { Base::ResetAllSingletons(); }
+void SingletonTest::SetUp() {
+    Base::ResetAllSingletons();
+}
+void SingletonTest::TearDown() {
+    Base::ResetAllSingletons();
+}
 
 }  // namespace TestSupport

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/CallerFunction.h"
 #include <string>
 #include <string_view>
+#include "base/CallerFunction.h"
 
 // The game's own log helper. Plain lines are written only while isLoggable is on; warnings and
 // errors always. Each line starts with the calling class in square brackets, taken from the

@@ -15,7 +15,6 @@ class GameEntity;
 // Branch name to its queue of waiting animations, in the order the branches first appeared.
 using AnimationQueueMap = Base::OrderedMap<std::string, std::deque<AnimationEntity*>>;
 
-
 // The components of the animation context: one entity per queued or running animation, and the
 // unique queue of waiting animations per branch. One row per component in index order (see
 // Catalogue.h).

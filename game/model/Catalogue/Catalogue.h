@@ -14,8 +14,8 @@
 //   KIND   VALUE (a class with fields), FLAG (no fields, accessor isName), CAN_FLAG (no fields,
 //          accessor canName) or LISTENER (the list of listeners of the interface IName);
 //   UNIQ   UNIQUE when the context offers context-level accessors for it, MANY otherwise;
-//   SHARE  SHARED for a class that several contexts hold (defined once, with an entity interface
-//          IClassNameEntity), OWN for a class of this context alone.
+//   SHARE  SHARED for a class that several contexts hold (defined once in SharedComponents.h, with
+//          the entity interface I, Name, Entity: IIdEntity), OWN for a class of this context alone.
 //
 // The fields of a VALUE class are listed once, by a macro named COMPONENT_FIELDS_ followed by the
 // class name, that applies F(Type, field, Field) to each field in declared order (Field is the
@@ -64,18 +64,17 @@
 // visit) calls visit(fieldName, field) for each field in declared order; it is how code that does
 // not know the class (the JSON conversion) reaches its fields.
 
-#define TS_DEFINE_VALUE_COMPONENT(Name, Class)                 \
-    struct Class : Ecs::IComponent {                           \
-        COMPONENT_FIELDS_##Class(TS_FIELD_DECLARE)             \
-        template <class Self, class Visit>                     \
-        static void ForEachField(Self& self, Visit&& visit) {  \
-            COMPONENT_FIELDS_##Class(TS_FIELD_VISIT)           \
-        }                                                      \
+#define TS_DEFINE_VALUE_COMPONENT(Name, Class)                                        \
+    struct Class : Ecs::IComponent {                                                  \
+        COMPONENT_FIELDS_##Class(TS_FIELD_DECLARE) template <class Self, class Visit> \
+        static void ForEachField(Self& self, Visit&& visit) {                         \
+            COMPONENT_FIELDS_##Class(TS_FIELD_VISIT)                                  \
+        }                                                                             \
     };
-#define TS_DEFINE_FLAG_COMPONENT(Name, Class)          \
-    struct Class : Ecs::IComponent {                   \
-        template <class Self, class Visit>             \
-        static void ForEachField(Self&, Visit&&) {}    \
+#define TS_DEFINE_FLAG_COMPONENT(Name, Class)       \
+    struct Class : Ecs::IComponent {                \
+        template <class Self, class Visit>          \
+        static void ForEachField(Self&, Visit&&) {} \
     };
 #define TS_DEFINE_CAN_FLAG_COMPONENT(Name, Class) TS_DEFINE_FLAG_COMPONENT(Name, Class)
 #define TS_DEFINE_LISTENER_COMPONENT(Name, Class)             \
@@ -91,13 +90,15 @@
 #define TS_DEFINE_COMPONENT_OWN(Name, Class, KIND) TS_DEFINE_##KIND##_COMPONENT(Name, Class)
 #define TS_DEFINE_COMPONENT_SHARED(Name, Class, KIND)
 // Catalogue consumer: defines the classes of the rows marked OWN.
-#define TS_DEFINE_COMPONENT(Name, name, Class, KIND, UNIQ, SHARE) TS_DEFINE_COMPONENT_##SHARE(Name, Class, KIND)
+#define TS_DEFINE_COMPONENT(Name, name, Class, KIND, UNIQ, SHARE) \
+    TS_DEFINE_COMPONENT_##SHARE(Name, Class, KIND)
 // Catalogue consumer: defines the class of every row (for the catalogue of shared classes).
-#define TS_DEFINE_ANY_COMPONENT(Name, name, Class, KIND, UNIQ, SHARE) TS_DEFINE_##KIND##_COMPONENT(Name, Class)
+#define TS_DEFINE_ANY_COMPONENT(Name, name, Class, KIND, UNIQ, SHARE) \
+    TS_DEFINE_##KIND##_COMPONENT(Name, Class)
 
 // Calls visit(field name, field) for each field of a component, in declared order.
 template <class T, class Visit>
-    requires std::is_base_of_v<Ecs::IComponent, std::remove_const_t<T>>
+requires std::is_base_of_v<Ecs::IComponent, std::remove_const_t<T>>
 void ForEachField(T& component, Visit&& visit) {
     std::remove_const_t<T>::ForEachField(component, visit);
 }
@@ -110,62 +111,62 @@ void ForEachField(T& component, Visit&& visit) {
 #define TS_LOOKUP_TYPE(Name, name, Class, KIND, UNIQ, SHARE) &Ecs::ComponentType::Of<::Class>(),
 #define TS_LOOKUP_VISIT(Name, name, Class, KIND, UNIQ, SHARE) \
     case Order::Name:                                         \
-        visit(std::type_identity<::Class>{});                   \
+        visit(std::type_identity<::Class>{});                 \
         return true;
 
 // The body of a lookup class: one int constant per component holding its index, TotalComponents,
 // componentNames() and componentTypes() in index order, and VisitComponentClass.
-#define TS_COMPONENTS_LOOKUP(CATALOGUE)                                                               \
-private:                                                                                              \
-    struct Order {                                                                                    \
-        enum : int { CATALOGUE(TS_LOOKUP_ORDER) Count };                                              \
-    };                                                                                                \
-                                                                                                      \
-public:                                                                                               \
-    CATALOGUE(TS_LOOKUP_CONSTANT)                                                                     \
-    static constexpr int TotalComponents = Order::Count;                                              \
-                                                                                                      \
+#define TS_COMPONENTS_LOOKUP(CATALOGUE)                                                              \
+private:                                                                                             \
+    struct Order {                                                                                   \
+        enum : int { CATALOGUE(TS_LOOKUP_ORDER) Count };                                             \
+    };                                                                                               \
+                                                                                                     \
+public:                                                                                              \
+    CATALOGUE(TS_LOOKUP_CONSTANT)                                                                    \
+    static constexpr int TotalComponents = Order::Count;                                             \
+                                                                                                     \
     /* The lookup names in index order: the context's name table and the keys of its JSON forms. */  \
-    static const std::vector<std::string>& componentNames() {                                         \
-        static const std::vector<std::string> names{CATALOGUE(TS_LOOKUP_NAME)};                       \
-        return names;                                                                                 \
-    }                                                                                                 \
+    static const std::vector<std::string>& componentNames() {                                        \
+        static const std::vector<std::string> names{CATALOGUE(TS_LOOKUP_NAME)};                      \
+        return names;                                                                                \
+    }                                                                                                \
     /* The component classes in index order: how to make one, and whether a class is this one. */    \
-    static const std::vector<const Ecs::ComponentType*>& componentTypes() {                           \
-        static const std::vector<const Ecs::ComponentType*> types{CATALOGUE(TS_LOOKUP_TYPE)};         \
-        return types;                                                                                 \
-    }                                                                                                 \
+    static const std::vector<const Ecs::ComponentType*>& componentTypes() {                          \
+        static const std::vector<const Ecs::ComponentType*> types{CATALOGUE(TS_LOOKUP_TYPE)};        \
+        return types;                                                                                \
+    }                                                                                                \
     /* Calls visit(std::type_identity<C>{}) with the class C at the index; false for an index     */ \
-    /* outside the table. */                                                                          \
-    template <class Visit>                                                                            \
-    static bool VisitComponentClass(int index, Visit&& visit) {                                       \
-        switch (index) {                                                                              \
-            CATALOGUE(TS_LOOKUP_VISIT)                                                                \
-            default:                                                                                  \
-                return false;                                                                         \
-        }                                                                                             \
-    }                                                                                                 \
-    /* A component of the class at the index from the context's pool for it, with every field at */ \
+    /* outside the table. */                                                                         \
+    template <class Visit>                                                                           \
+    static bool VisitComponentClass(int index, Visit&& visit) {                                      \
+        switch (index) {                                                                             \
+            CATALOGUE(TS_LOOKUP_VISIT)                                                               \
+            default:                                                                                 \
+                return false;                                                                        \
+        }                                                                                            \
+    }                                                                                                \
+    /* A component of the class at the index from the context's pool for it, with every field at */  \
     /* its zero value (pooled objects keep their old values). Hand it to the entity at the same  */  \
     /* index, or give it back with context.GetComponentPool(index).Push(c).                      */  \
     static Ecs::IComponent* CreateEmptyComponent(Ecs::Context& context, int index) {                 \
-        Ecs::IComponent* created = nullptr;                                                           \
-        VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {                              \
-            auto* c = static_cast<C*>(context.GetComponentPool(index).Get());                         \
-            if constexpr (!std::is_empty_v<C>) {                                                      \
-                *c = C{};                                                                             \
-            }                                                                                         \
-            created = c;                                                                              \
-        });                                                                                           \
-        return created;                                                                               \
+        Ecs::IComponent* created = nullptr;                                                          \
+        VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {                             \
+            auto* c = static_cast<C*>(context.GetComponentPool(index).Get());                        \
+            if constexpr (!std::is_empty_v<C>) {                                                     \
+                *c = C{};                                                                            \
+            }                                                                                        \
+            created = c;                                                                             \
+        });                                                                                          \
+        return created;                                                                              \
     }
 
 // --- matchers -----------------------------------------------------------------------------------
 
-#define TS_MATCHER(Name, name, Class, KIND, UNIQ, SHARE)             \
-    static const Ecs::Matcher& Name() {                              \
-        static const Ecs::Matcher matcher = Single(Lookup::Name);    \
-        return matcher;                                              \
+#define TS_MATCHER(Name, name, Class, KIND, UNIQ, SHARE)          \
+    static const Ecs::Matcher& Name() {                           \
+        static const Ecs::Matcher matcher = Single(Lookup::Name); \
+        return matcher;                                           \
     }
 
 // The compound-matcher factories of a context's matcher class, and the single-component matcher
@@ -200,67 +201,87 @@ private:
 // Inside an entity class whose alias Lookup names its lookup table.
 
 #define TS_ENTITY_VALUE(Name, name, Class, OVERRIDE)                                 \
-    ::Class& name() const OVERRIDE { return Get<::Class>(Lookup::Name); }                \
-    bool has##Name() const OVERRIDE { return HasComponent(Lookup::Name); }           \
+    ::Class& name() const OVERRIDE {                                                 \
+        return Get<::Class>(Lookup::Name);                                           \
+    }                                                                                \
+    bool has##Name() const OVERRIDE {                                                \
+        return HasComponent(Lookup::Name);                                           \
+    }                                                                                \
     void Add##Name(TS_PARAMS(Class)) OVERRIDE {                                      \
-        auto* c = CreateComponent<::Class>(Lookup::Name);                              \
+        auto* c = CreateComponent<::Class>(Lookup::Name);                            \
         COMPONENT_FIELDS_##Class(TS_FIELD_ASSIGN) AddComponent(Lookup::Name, c);     \
     }                                                                                \
     void Replace##Name(TS_PARAMS(Class)) OVERRIDE {                                  \
-        auto* c = CreateComponent<::Class>(Lookup::Name);                              \
+        auto* c = CreateComponent<::Class>(Lookup::Name);                            \
         COMPONENT_FIELDS_##Class(TS_FIELD_ASSIGN) ReplaceComponent(Lookup::Name, c); \
     }                                                                                \
-    void Remove##Name() OVERRIDE { RemoveComponent(Lookup::Name); }
+    void Remove##Name() OVERRIDE {                                                   \
+        RemoveComponent(Lookup::Name);                                               \
+    }
 
-#define TS_ENTITY_FLAG_AS(property, Name, name, Class, OVERRIDE)                   \
-    static ::Class& name##Component() { return Ecs::SharedFlagInstance<::Class>(); }   \
-    bool property() const OVERRIDE { return HasComponent(Lookup::Name); }          \
-    void property(bool value) OVERRIDE { SetFlag(Lookup::Name, value); }
+#define TS_ENTITY_FLAG_AS(property, Name, name, Class, OVERRIDE) \
+    static ::Class& name##Component() {                          \
+        return Ecs::SharedFlagInstance<::Class>();               \
+    }                                                            \
+    bool property() const OVERRIDE {                             \
+        return HasComponent(Lookup::Name);                       \
+    }                                                            \
+    void property(bool value) OVERRIDE {                         \
+        SetFlag(Lookup::Name, value);                            \
+    }
 #define TS_ENTITY_FLAG(Name, name, Class, OVERRIDE) TS_ENTITY_FLAG_AS(is##Name, Name, name, Class, OVERRIDE)
-#define TS_ENTITY_CAN_FLAG(Name, name, Class, OVERRIDE) TS_ENTITY_FLAG_AS(can##Name, Name, name, Class, OVERRIDE)
+#define TS_ENTITY_CAN_FLAG(Name, name, Class, OVERRIDE) \
+    TS_ENTITY_FLAG_AS(can##Name, Name, name, Class, OVERRIDE)
 
 // A listener component has the value members over its list, and the listener-list methods, which
 // keep one list object through every replacement: it is the list that event delivery walks.
-#define TS_ENTITY_LISTENER(Name, name, Class, OVERRIDE)                                                \
-    ::Class& name() const { return Get<::Class>(Lookup::Name); }                                           \
-    bool has##Name() const { return HasComponent(Lookup::Name); }                                      \
-    void Add##Name(Ecs::ListenerList<I##Name> newValue) {                                              \
-        auto* c = CreateComponent<::Class>(Lookup::Name);                                                \
-        c->value = std::move(newValue);                                                                \
-        AddComponent(Lookup::Name, c);                                                                 \
-    }                                                                                                  \
-    void Replace##Name(Ecs::ListenerList<I##Name> newValue) {                                          \
-        auto* c = CreateComponent<::Class>(Lookup::Name);                                                \
-        c->value = std::move(newValue);                                                                \
-        ReplaceComponent(Lookup::Name, c);                                                             \
-    }                                                                                                  \
-    void Remove##Name() { RemoveComponent(Lookup::Name); }                                             \
-    /* Appends the listener (a second time when it is already there). */                               \
-    void Add##Name(I##Name* value) {                                                                   \
-        Ecs::ListenerList<I##Name> listeners;                                                          \
-        if (has##Name()) {                                                                             \
-            listeners = name().value;                                                                  \
-        }                                                                                              \
-        if (!listeners) {                                                                              \
-            listeners = Ecs::MakeListenerList<I##Name>();                                              \
-        }                                                                                              \
-        listeners->push_back(value);                                                                   \
-        Replace##Name(std::move(listeners));                                                           \
-    }                                                                                                  \
-    /* Takes out the listener's first occurrence; fails when the entity has no such component. */      \
-    void Remove##Name(I##Name* value, bool removeComponentWhenEmpty) {                                 \
-        Ecs::ListenerList<I##Name> listeners = name().value;                                           \
-        if (listeners) {                                                                               \
-            auto it = std::find(listeners->begin(), listeners->end(), value);                          \
-            if (it != listeners->end()) {                                                              \
-                listeners->erase(it);                                                                  \
-            }                                                                                          \
-        }                                                                                              \
-        if (removeComponentWhenEmpty && (!listeners || listeners->empty())) {                          \
-            Remove##Name();                                                                            \
-        } else {                                                                                       \
-            Replace##Name(std::move(listeners));                                                       \
-        }                                                                                              \
+#define TS_ENTITY_LISTENER(Name, name, Class, OVERRIDE)                                            \
+    ::Class& name() const {                                                                        \
+        return Get<::Class>(Lookup::Name);                                                         \
+    }                                                                                              \
+    bool has##Name() const {                                                                       \
+        return HasComponent(Lookup::Name);                                                         \
+    }                                                                                              \
+    void Add##Name(Ecs::ListenerList<I##Name> newValue) {                                          \
+        auto* c = CreateComponent<::Class>(Lookup::Name);                                          \
+        c->value = std::move(newValue);                                                            \
+        AddComponent(Lookup::Name, c);                                                             \
+    }                                                                                              \
+    void Replace##Name(Ecs::ListenerList<I##Name> newValue) {                                      \
+        auto* c = CreateComponent<::Class>(Lookup::Name);                                          \
+        c->value = std::move(newValue);                                                            \
+        ReplaceComponent(Lookup::Name, c);                                                         \
+    }                                                                                              \
+    void Remove##Name() {                                                                          \
+        RemoveComponent(Lookup::Name);                                                             \
+    }                                                                                              \
+    static_assert(std::is_polymorphic_v<I##Name>, "no listener interface I" #Name " is declared"); \
+    /* Appends the listener (a second time when it is already there). */                           \
+    void Add##Name(I##Name* value) {                                                               \
+        Ecs::ListenerList<I##Name> listeners;                                                      \
+        if (has##Name()) {                                                                         \
+            listeners = name().value;                                                              \
+        }                                                                                          \
+        if (!listeners) {                                                                          \
+            listeners = Ecs::MakeListenerList<I##Name>();                                          \
+        }                                                                                          \
+        listeners->push_back(value);                                                               \
+        Replace##Name(std::move(listeners));                                                       \
+    }                                                                                              \
+    /* Takes out the listener's first occurrence; fails when the entity has no such component. */  \
+    void Remove##Name(I##Name* value, bool removeComponentWhenEmpty) {                             \
+        Ecs::ListenerList<I##Name> listeners = name().value;                                       \
+        if (listeners) {                                                                           \
+            auto it = std::find(listeners->begin(), listeners->end(), value);                      \
+            if (it != listeners->end()) {                                                          \
+                listeners->erase(it);                                                              \
+            }                                                                                      \
+        }                                                                                          \
+        if (removeComponentWhenEmpty && (!listeners || listeners->empty())) {                      \
+            Remove##Name();                                                                        \
+        } else {                                                                                   \
+            Replace##Name(std::move(listeners));                                                   \
+        }                                                                                          \
     }
 
 #define TS_ENTITY_MEMBERS(Name, name, Class, KIND, UNIQ, SHARE) \
@@ -273,10 +294,10 @@ private:
 
 // --- entity interfaces of shared classes --------------------------------------------------------
 
-#define TS_INTERFACE_VALUE(Name, name, Class)      \
-    virtual ::Class& name() const = 0;               \
-    virtual bool has##Name() const = 0;            \
-    virtual void Add##Name(TS_PARAMS(Class)) = 0;  \
+#define TS_INTERFACE_VALUE(Name, name, Class)         \
+    virtual ::Class& name() const = 0;                \
+    virtual bool has##Name() const = 0;               \
+    virtual void Add##Name(TS_PARAMS(Class)) = 0;     \
     virtual void Replace##Name(TS_PARAMS(Class)) = 0; \
     virtual void Remove##Name() = 0;
 #define TS_INTERFACE_FLAG(Name, name, Class) \
@@ -290,64 +311,71 @@ private:
     public:                                                       \
         TS_INTERFACE_##KIND(Name, name, Class)                    \
                                                                   \
-    protected:                                                    \
-        ~I##Name##Entity() = default;                             \
+            protected : ~I##Name##Entity() = default;             \
     };
 
 // --- context-level accessors of uniques ---------------------------------------------------------
 // Inside a context class whose aliases EntityClass and Matchers name its entity and matcher
 // classes. The holder is the single entity of the group of the component's matcher.
 
-#define TS_CONTEXT_UNIQUE_VALUE(Name, name, Class)                                                      \
-    EntityClass* name##Entity() { return GetGroup(Matchers::Name()).GetSingleEntity(); }               \
-    /* Fails when no entity holds the component. */                                                    \
-    ::Class& name() {                                                                                     \
-        EntityClass* holder = name##Entity();                                                           \
-        if (!holder) {                                                                                  \
-            UniqueComponentErrors::ThrowNoHolder(*this, #Name, #Class, #name);                          \
-        }                                                                                               \
-        return holder->name();                                                                          \
-    }                                                                                                   \
-    bool has##Name() { return name##Entity() != nullptr; }                                              \
-    /* A new entity holding the component; fails when an entity already holds it. */                   \
-    EntityClass* Set##Name(TS_PARAMS(Class)) {                                                          \
-        if (has##Name()) {                                                                              \
-            UniqueComponentErrors::ThrowCouldNotSet(*this, #Name, #Class, #name);                       \
-        }                                                                                               \
-        EntityClass* entity = CreateEntity();                                                           \
-        entity->Add##Name(TS_ARGS(Class));                                                              \
-        return entity;                                                                                  \
-    }                                                                                                   \
-    /* Replaces the component on the holder, or sets it when there is none. */                         \
-    void Replace##Name(TS_PARAMS(Class)) {                                                              \
-        EntityClass* holder = name##Entity();                                                           \
-        if (!holder) {                                                                                  \
-            Set##Name(TS_ARGS(Class));                                                                  \
-        } else {                                                                                        \
-            holder->Replace##Name(TS_ARGS(Class));                                                      \
-        }                                                                                               \
-    }                                                                                                   \
-    /* Destroys the holder with all its components; does nothing when there is none. */               \
-    void Remove##Name() {                                                                               \
-        if (EntityClass* holder = name##Entity()) {                                                     \
-            holder->Destroy();                                                                          \
-        }                                                                                               \
+#define TS_CONTEXT_UNIQUE_VALUE(Name, name, Class)                                      \
+    EntityClass* name##Entity() {                                                       \
+        return GetGroup(Matchers::Name()).GetSingleEntity();                            \
+    }                                                                                   \
+    /* Fails when no entity holds the component. */                                     \
+    ::Class& name() {                                                                   \
+        EntityClass* holder = name##Entity();                                           \
+        if (!holder) {                                                                  \
+            UniqueComponentErrors::ThrowNoHolder(*this, #Name, #Class, #name);          \
+        }                                                                               \
+        return holder->name();                                                          \
+    }                                                                                   \
+    bool has##Name() {                                                                  \
+        return name##Entity() != nullptr;                                               \
+    }                                                                                   \
+    /* A new entity holding the component; fails when an entity already holds it. */    \
+    EntityClass* Set##Name(TS_PARAMS(Class)) {                                          \
+        if (has##Name()) {                                                              \
+            UniqueComponentErrors::ThrowCouldNotSet(*this, #Name, #Class, #name);       \
+        }                                                                               \
+        EntityClass* entity = CreateEntity();                                           \
+        entity->Add##Name(TS_ARGS(Class));                                              \
+        return entity;                                                                  \
+    }                                                                                   \
+    /* Replaces the component on the holder, or sets it when there is none. */          \
+    void Replace##Name(TS_PARAMS(Class)) {                                              \
+        EntityClass* holder = name##Entity();                                           \
+        if (!holder) {                                                                  \
+            Set##Name(TS_ARGS(Class));                                                  \
+        } else {                                                                        \
+            holder->Replace##Name(TS_ARGS(Class));                                      \
+        }                                                                               \
+    }                                                                                   \
+    /* Destroys the holder with all its components; does nothing when there is none. */ \
+    void Remove##Name() {                                                               \
+        if (EntityClass* holder = name##Entity()) {                                     \
+            holder->Destroy();                                                          \
+        }                                                                               \
     }
 
-#define TS_CONTEXT_UNIQUE_FLAG_AS(property, Name, name)                                  \
-    EntityClass* name##Entity() { return GetGroup(Matchers::Name()).GetSingleEntity(); } \
-    bool property() { return name##Entity() != nullptr; }                               \
-    /* True makes a new entity holding the flag, false destroys the holder. */           \
-    void property(bool value) {                                                          \
-        EntityClass* holder = name##Entity();                                            \
-        if (value == (holder != nullptr)) {                                              \
-            return;                                                                      \
-        }                                                                                \
-        if (value) {                                                                     \
-            CreateEntity()->property(true);                                              \
-        } else {                                                                         \
-            holder->Destroy();                                                           \
-        }                                                                                \
+#define TS_CONTEXT_UNIQUE_FLAG_AS(property, Name, name)                        \
+    EntityClass* name##Entity() {                                              \
+        return GetGroup(Matchers::Name()).GetSingleEntity();                   \
+    }                                                                          \
+    bool property() {                                                          \
+        return name##Entity() != nullptr;                                      \
+    }                                                                          \
+    /* True makes a new entity holding the flag, false destroys the holder. */ \
+    void property(bool value) {                                                \
+        EntityClass* holder = name##Entity();                                  \
+        if (value == (holder != nullptr)) {                                    \
+            return;                                                            \
+        }                                                                      \
+        if (value) {                                                           \
+            CreateEntity()->property(true);                                    \
+        } else {                                                               \
+            holder->Destroy();                                                 \
+        }                                                                      \
     }
 #define TS_CONTEXT_UNIQUE_FLAG(Name, name, Class) TS_CONTEXT_UNIQUE_FLAG_AS(is##Name, Name, name)
 #define TS_CONTEXT_UNIQUE_CAN_FLAG(Name, name, Class) TS_CONTEXT_UNIQUE_FLAG_AS(can##Name, Name, name)

@@ -45,7 +45,8 @@ public:
         if (className.ends_with(kCommand)) {
             return name == className;
         }
-        return className.ends_with(kComponent) && name == className.substr(0, className.size() - kComponent.size());
+        return className.ends_with(kComponent) &&
+               name == className.substr(0, className.size() - kComponent.size());
     }
 
     static constexpr bool IsLowerNameOf(std::string_view lower, std::string_view name) {
@@ -90,15 +91,17 @@ struct ComponentRowMisnamed {
 #define TS_CATALOGUE_COUNT(Name, name, Class, KIND, UNIQ, SHARE) +1
 
 // One column of a catalogue as an array of texts.
-#define TS_CATALOGUE_COLUMN(CATALOGUE, COLUMN) \
-    std::array<std::string_view, 0 CATALOGUE(TS_CATALOGUE_COUNT)> { CATALOGUE(COLUMN) }
+#define TS_CATALOGUE_COLUMN(CATALOGUE, COLUMN)                      \
+    std::array<std::string_view, 0 CATALOGUE(TS_CATALOGUE_COUNT)> { \
+        CATALOGUE(COLUMN)                                           \
+    }
 
 // Checks a catalogue against the index rule; a catalogue that breaks it does not compile.
 // Usable at namespace and at class scope.
-#define TS_CHECK_CATALOGUE(CATALOGUE)                                                                     \
-    static_assert(ComponentRowOutOfOrder<ComponentOrder::FirstOutOfOrder(                                 \
-                      TS_CATALOGUE_COLUMN(CATALOGUE, TS_CATALOGUE_CLASS_NAME))>::ok);                     \
-    static_assert(ComponentRowMisnamed<ComponentOrder::FirstMisnamed(                                     \
-                      TS_CATALOGUE_COLUMN(CATALOGUE, TS_CATALOGUE_NAME),                                  \
-                      TS_CATALOGUE_COLUMN(CATALOGUE, TS_CATALOGUE_LOWER_NAME),                            \
+#define TS_CHECK_CATALOGUE(CATALOGUE)                                                 \
+    static_assert(ComponentRowOutOfOrder<ComponentOrder::FirstOutOfOrder(             \
+                      TS_CATALOGUE_COLUMN(CATALOGUE, TS_CATALOGUE_CLASS_NAME))>::ok); \
+    static_assert(ComponentRowMisnamed<ComponentOrder::FirstMisnamed(                 \
+                      TS_CATALOGUE_COLUMN(CATALOGUE, TS_CATALOGUE_NAME),              \
+                      TS_CATALOGUE_COLUMN(CATALOGUE, TS_CATALOGUE_LOWER_NAME),        \
                       TS_CATALOGUE_COLUMN(CATALOGUE, TS_CATALOGUE_CLASS_NAME))>::ok)

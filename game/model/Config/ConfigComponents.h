@@ -19,7 +19,6 @@ using ColorPool = Base::OrderedMap<int, int>;
 // Score threshold to weight, in the order written.
 using WeightByScore = Base::OrderedMap<int, float>;
 
-
 // The components of the config context: the game's configuration, one entity per config id.
 // Lookup names and field names are the keys of the configuration files. One row per component in
 // index order (see Catalogue.h).

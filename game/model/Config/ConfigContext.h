@@ -4,7 +4,8 @@
 #include "game/model/Config/ConfigEntity.h"
 #include "game/model/Config/ConfigMatcher.h"
 
-// The config context ("Config"), with the context-level accessors of its uniques (Config, LifeConfig, ScoreConfig).
+// The config context ("Config"), with the context-level accessors of its uniques (Config, LifeConfig,
+// ScoreConfig).
 class ConfigContext : public Ecs::ContextOf<ConfigEntity> {
     using EntityClass = ConfigEntity;
     using Matchers = ConfigMatcher;

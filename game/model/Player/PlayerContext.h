@@ -4,7 +4,8 @@
 #include "game/model/Player/PlayerEntity.h"
 #include "game/model/Player/PlayerMatcher.h"
 
-// The player context ("Player"), with the context-level accessors of its uniques (LevelScores, PlayedLevels, PlayerData, Selected, Theme).
+// The player context ("Player"), with the context-level accessors of its uniques (LevelScores, PlayedLevels,
+// PlayerData, Selected, Theme).
 class PlayerContext : public Ecs::ContextOf<PlayerEntity> {
     using EntityClass = PlayerEntity;
     using Matchers = PlayerMatcher;

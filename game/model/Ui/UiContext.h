@@ -4,7 +4,8 @@
 #include "game/model/Ui/UiEntity.h"
 #include "game/model/Ui/UiMatcher.h"
 
-// The ui context ("Ui"), with the context-level accessors of its uniques (ButtonAction, ButtonText, CloseButton, GenericDialog, GenericPopup, InfoImage, InfoText, SelectedItem, TitleText).
+// The ui context ("Ui"), with the context-level accessors of its uniques (ButtonAction, ButtonText,
+// CloseButton, GenericDialog, GenericPopup, InfoImage, InfoText, SelectedItem, TitleText).
 class UiContext : public Ecs::ContextOf<UiEntity> {
     using EntityClass = UiEntity;
     using Matchers = UiMatcher;

@@ -28,44 +28,140 @@ void ExpectLookup(const std::vector<std::string>& expected) {
     ASSERT_EQ(Lookup::componentTypes().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_NE(Lookup::componentTypes()[i], nullptr) << i;
-        EXPECT_EQ(Base::TypeNameOf(*Lookup::componentTypes()[i]->type), ClassOf(expected[i])) << "index " << i;
+        EXPECT_EQ(Base::TypeNameOf(*Lookup::componentTypes()[i]->type), ClassOf(expected[i]))
+            << "index " << i;
     }
-    EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()).size(), expected.size()) << "names repeat";
+    EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()).size(), expected.size())
+        << "names repeat";
 }
 
 TEST(ComponentsLookupTest, GameNamesByIndex) {
-    ExpectLookup<GameComponentsLookup>(
-        {"Angle", "AngleListener", "AnimatingEntity", "BePlaced", "BlockColor", "Block", "Board", "Breakable",
-         "Camera", "CameraTarget", "ChangeScoreCommand", "CheckBoardCommand", "CheckBoardCommandListener",
-         "Collide", "CollideListener", "CollideRemovedListener", "ControlPlacePieceCommand",
-         "ControlPlacePieceCommandListener", "CreateNewPiecesCommand", "CreateNewPiecesCommandListener",
-         "DamageBlocksCommand", "DamageBlocksCommandListener", "DamagedPosition", "DeactivatedTurn", "Destroyed",
-         "DestroyedListener", "Drag", "Execute", "ExecuteListener", "ExecuteTimer", "ExecuteTimerListener",
-         "GameHealthListener", "GameScoreListener", "GameSelectedListener", "GameSelectedRemovedListener",
-         "GameSession", "GameVisualListener", "Grid", "GridPosition", "GridSize", "Health", "Id",
-         "LoadLevelCommand", "Mecanim", "MecanimListener", "Orthographic", "ParentGrid", "ParentGridListener",
-         "ParentGridRemovedListener", "Piece", "PieceRotation", "PieceTray", "PlaceBlocksCommand",
-         "PlaceBlocksCommandListener", "PlacePieceCommand", "PlacePieceCommandListener", "Position",
-         "PositionListener", "PredefinedTray", "Prefab", "RemoveBlockCommand", "RemoveBlocksByColorCommand",
-         "RemovedFromGrid", "RemovedFromGridListener", "Scale", "ScaleListener", "Scorable", "Score", "Selected",
-         "Tile", "TutorialEnabled", "VideoTutorial", "VideoTutorialListener", "View", "ViewParent",
-         "ViewParentListener", "ViewParentRemovedListener", "Visual"});
+    ExpectLookup<GameComponentsLookup>({"Angle",
+                                        "AngleListener",
+                                        "AnimatingEntity",
+                                        "BePlaced",
+                                        "BlockColor",
+                                        "Block",
+                                        "Board",
+                                        "Breakable",
+                                        "Camera",
+                                        "CameraTarget",
+                                        "ChangeScoreCommand",
+                                        "CheckBoardCommand",
+                                        "CheckBoardCommandListener",
+                                        "Collide",
+                                        "CollideListener",
+                                        "CollideRemovedListener",
+                                        "ControlPlacePieceCommand",
+                                        "ControlPlacePieceCommandListener",
+                                        "CreateNewPiecesCommand",
+                                        "CreateNewPiecesCommandListener",
+                                        "DamageBlocksCommand",
+                                        "DamageBlocksCommandListener",
+                                        "DamagedPosition",
+                                        "DeactivatedTurn",
+                                        "Destroyed",
+                                        "DestroyedListener",
+                                        "Drag",
+                                        "Execute",
+                                        "ExecuteListener",
+                                        "ExecuteTimer",
+                                        "ExecuteTimerListener",
+                                        "GameHealthListener",
+                                        "GameScoreListener",
+                                        "GameSelectedListener",
+                                        "GameSelectedRemovedListener",
+                                        "GameSession",
+                                        "GameVisualListener",
+                                        "Grid",
+                                        "GridPosition",
+                                        "GridSize",
+                                        "Health",
+                                        "Id",
+                                        "LoadLevelCommand",
+                                        "Mecanim",
+                                        "MecanimListener",
+                                        "Orthographic",
+                                        "ParentGrid",
+                                        "ParentGridListener",
+                                        "ParentGridRemovedListener",
+                                        "Piece",
+                                        "PieceRotation",
+                                        "PieceTray",
+                                        "PlaceBlocksCommand",
+                                        "PlaceBlocksCommandListener",
+                                        "PlacePieceCommand",
+                                        "PlacePieceCommandListener",
+                                        "Position",
+                                        "PositionListener",
+                                        "PredefinedTray",
+                                        "Prefab",
+                                        "RemoveBlockCommand",
+                                        "RemoveBlocksByColorCommand",
+                                        "RemovedFromGrid",
+                                        "RemovedFromGridListener",
+                                        "Scale",
+                                        "ScaleListener",
+                                        "Scorable",
+                                        "Score",
+                                        "Selected",
+                                        "Tile",
+                                        "TutorialEnabled",
+                                        "VideoTutorial",
+                                        "VideoTutorialListener",
+                                        "View",
+                                        "ViewParent",
+                                        "ViewParentListener",
+                                        "ViewParentRemovedListener",
+                                        "Visual"});
 }
 
 TEST(ComponentsLookupTest, PlayerNamesByIndex) {
-    ExpectLookup<PlayerComponentsLookup>(
-        {"ChangeThemeCommand", "Id", "LevelScores", "LevelScoresListener", "PieceConfig", "PlayedLevels",
-         "PlayedLevelsListener", "PlayerData", "PlayerScoreListener", "PlayerSelectedListener",
-         "PlayerSelectedRemovedListener", "PredefinedTray", "PurchaseThemeCommand", "SavedLevel",
-         "SaveLevelCommand", "Score", "Selected", "Theme", "ThemeListener", "TileConfig", "Time", "Timer"});
+    ExpectLookup<PlayerComponentsLookup>({"ChangeThemeCommand",
+                                          "Id",
+                                          "LevelScores",
+                                          "LevelScoresListener",
+                                          "PieceConfig",
+                                          "PlayedLevels",
+                                          "PlayedLevelsListener",
+                                          "PlayerData",
+                                          "PlayerScoreListener",
+                                          "PlayerSelectedListener",
+                                          "PlayerSelectedRemovedListener",
+                                          "PredefinedTray",
+                                          "PurchaseThemeCommand",
+                                          "SavedLevel",
+                                          "SaveLevelCommand",
+                                          "Score",
+                                          "Selected",
+                                          "Theme",
+                                          "ThemeListener",
+                                          "TileConfig",
+                                          "Time",
+                                          "Timer"});
 }
 
 TEST(ComponentsLookupTest, ConfigNamesByIndex) {
-    ExpectLookup<ConfigComponentsLookup>({"AdsConfig", "Breakable", "ColliderConfig", "Config",
-                                          "ConfigHealthListener", "ConfigVisualListener", "GridConfig",
-                                          "GridPosition", "Health", "Id", "Info", "LifeConfig", "PieceConfig",
-                                          "PieceWeights", "PredefinedTray", "Prefab", "ScoreConfig",
-                                          "TileConfig", "TutorialConfig", "Visual"});
+    ExpectLookup<ConfigComponentsLookup>({"AdsConfig",
+                                          "Breakable",
+                                          "ColliderConfig",
+                                          "Config",
+                                          "ConfigHealthListener",
+                                          "ConfigVisualListener",
+                                          "GridConfig",
+                                          "GridPosition",
+                                          "Health",
+                                          "Id",
+                                          "Info",
+                                          "LifeConfig",
+                                          "PieceConfig",
+                                          "PieceWeights",
+                                          "PredefinedTray",
+                                          "Prefab",
+                                          "ScoreConfig",
+                                          "TileConfig",
+                                          "TutorialConfig",
+                                          "Visual"});
 }
 
 TEST(ComponentsLookupTest, InputNamesByIndex) {
@@ -80,10 +176,11 @@ TEST(ComponentsLookupTest, AnimationNamesByIndex) {
 }
 
 TEST(ComponentsLookupTest, UiNamesByIndex) {
-    ExpectLookup<UiComponentsLookup>({"ButtonAction", "ButtonActionListener", "ButtonText", "ButtonTextListener",
-                                      "CloseButton", "CloseButtonListener", "GenericDialog", "GenericPopup",
-                                      "GenericPopupListener", "InfoImage", "InfoImageListener", "InfoText",
-                                      "InfoTextListener", "SelectedItem", "TitleText", "TitleTextListener"});
+    ExpectLookup<UiComponentsLookup>({"ButtonAction", "ButtonActionListener", "ButtonText",
+                                      "ButtonTextListener", "CloseButton", "CloseButtonListener",
+                                      "GenericDialog", "GenericPopup", "GenericPopupListener", "InfoImage",
+                                      "InfoImageListener", "InfoText", "InfoTextListener", "SelectedItem",
+                                      "TitleText", "TitleTextListener"});
 }
 
 // The places where the suffix or the case decides the order, and a class with an index in
@@ -92,9 +189,11 @@ TEST(ComponentsLookupTest, IndexConstantsWhereTheRuleDecides) {
     static_assert(GameComponentsLookup::BlockColor == 4 && GameComponentsLookup::Block == 5);
     static_assert(PlayerComponentsLookup::SavedLevel == 13 && PlayerComponentsLookup::SaveLevelCommand == 14);
     static_assert(AnimationComponentsLookup::Animating == 1 && AnimationComponentsLookup::Animation == 2);
-    static_assert(AnimationComponentsLookup::AnimationDelay == 3 && AnimationComponentsLookup::AnimationQueue == 4);
+    static_assert(AnimationComponentsLookup::AnimationDelay == 3 &&
+                  AnimationComponentsLookup::AnimationQueue == 4);
     static_assert(GameComponentsLookup::Score == 67 && PlayerComponentsLookup::Score == 15);
-    static_assert(GameComponentsLookup::Id == 41 && ConfigComponentsLookup::Id == 9 && PlayerComponentsLookup::Id == 1);
+    static_assert(GameComponentsLookup::Id == 41 && ConfigComponentsLookup::Id == 9 &&
+                  PlayerComponentsLookup::Id == 1);
     static_assert(GameComponentsLookup::Position == 56 && GameComponentsLookup::PositionListener == 57);
     static_assert(GameComponentsLookup::Visual == 77 && ConfigComponentsLookup::Visual == 19);
 
@@ -115,22 +214,20 @@ TEST(ComponentsLookupTest, FlagsAreTheClassesWithoutFields) {
         }
     }
     EXPECT_EQ(flags, (std::vector<std::string>{"Block", "Board", "Breakable", "CheckBoardCommand", "Collide",
-                                               "CreateNewPiecesCommand", "DeactivatedTurn", "Destroyed", "Drag",
-                                               "Execute", "PieceTray", "RemovedFromGrid", "Scorable", "Selected",
-                                               "Tile", "TutorialEnabled"}));
+                                               "CreateNewPiecesCommand", "DeactivatedTurn", "Destroyed",
+                                               "Drag", "Execute", "PieceTray", "RemovedFromGrid", "Scorable",
+                                               "Selected", "Tile", "TutorialEnabled"}));
 }
 
 // What the entity conversion reaches through the lookup: the class at an index, its fields by
 // name in declared order, and an empty component from the pool.
 TEST(ComponentsLookupTest, ConversionHooksReachClassAndFields) {
     std::string visited;
-    EXPECT_TRUE(ConfigComponentsLookup::VisitComponentClass(ConfigComponentsLookup::ScoreConfig,
-                                                            [&]<class C>(std::type_identity<C>) {
-                                                                C component;
-                                                                ForEachField(component, [&](auto name, auto&) {
-                                                                    visited += std::string(name) + ";";
-                                                                });
-                                                            }));
+    EXPECT_TRUE(ConfigComponentsLookup::VisitComponentClass(
+        ConfigComponentsLookup::ScoreConfig, [&]<class C>(std::type_identity<C>) {
+            C component;
+            ForEachField(component, [&](auto name, auto&) { visited += std::string(name) + ";"; });
+        }));
     EXPECT_EQ(visited,
               "blockScoreValue;clearLineMuiltiplier;multipleLineMultiplier;scoreToGold;starsPerLevel;");
     EXPECT_FALSE(ConfigComponentsLookup::VisitComponentClass(ConfigComponentsLookup::TotalComponents,

@@ -21,7 +21,8 @@ std::vector<std::string> Names(Contexts& contexts) {
 
 TEST(ContextsTest, SixContextsInBuildingOrderWithTheirTables) {
     Contexts contexts;
-    EXPECT_EQ(Names(contexts), (std::vector<std::string>{"Animation", "Config", "Game", "Input", "Player", "Ui"}));
+    EXPECT_EQ(Names(contexts),
+              (std::vector<std::string>{"Animation", "Config", "Game", "Input", "Player", "Ui"}));
     const std::vector<Ecs::Context*> all = contexts.allContexts();
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all[0], &contexts.animation());
@@ -63,7 +64,8 @@ class SharedContextsTest : public TestSupport::SingletonTest {};
 TEST_F(SharedContextsTest, BuiltOnFirstReadAndKept) {
     Contexts& first = Contexts::sharedInstance();
     EXPECT_EQ(&Contexts::sharedInstance(), &first);
-    EXPECT_EQ(Names(first), (std::vector<std::string>{"Animation", "Config", "Game", "Input", "Player", "Ui"}));
+    EXPECT_EQ(Names(first),
+              (std::vector<std::string>{"Animation", "Config", "Game", "Input", "Player", "Ui"}));
     EXPECT_EQ(first.game().GetEntityIndex(Contexts::BlockColor).name(), "BlockColor");
     first.game().CreateEntity();
 

@@ -96,7 +96,8 @@ TEST(PooledComponentsTest, AnObjectTakenFromThePoolCarriesOnlyTheNewValues) {
     GameEntity* target = game.CreateEntity();
     AnimationEntity* first = animation.CreateEntity();
     int calls = 0;
-    first->AddAnimation(target, 2.0f, 1.0f, true, [&] { ++calls; }, "default");
+    first->AddAnimation(
+        target, 2.0f, 1.0f, true, [&] { ++calls; }, "default");
     AnimationComponent* used = &first->animation();
     first->Destroy();
 
@@ -120,7 +121,8 @@ TEST(PooledComponentsTest, EmptyComponentFromThePoolHasEveryFieldAtZero) {
     auto* used = &e->scoreConfig();
     e->RemoveScoreConfig();
 
-    Ecs::IComponent* c = ConfigComponentsLookup::CreateEmptyComponent(config, ConfigComponentsLookup::ScoreConfig);
+    Ecs::IComponent* c =
+        ConfigComponentsLookup::CreateEmptyComponent(config, ConfigComponentsLookup::ScoreConfig);
     ASSERT_EQ(c, used);
     const auto& s = *static_cast<ScoreConfigComponent*>(c);
     EXPECT_EQ(s.blockScoreValue, 0);
@@ -269,18 +271,24 @@ TEST(ListenerListsTest, EveryContextWithListenersHasTheMethods) {
 }
 
 // The entity classes implement the interfaces of the shared classes they hold, and only those.
-static_assert(std::is_base_of_v<IBreakableEntity, GameEntity> && std::is_base_of_v<IBreakableEntity, ConfigEntity> &&
+static_assert(std::is_base_of_v<IBreakableEntity, GameEntity> &&
+              std::is_base_of_v<IBreakableEntity, ConfigEntity> &&
               !std::is_base_of_v<IBreakableEntity, PlayerEntity>);
 static_assert(std::is_base_of_v<IIdEntity, GameEntity> && std::is_base_of_v<IIdEntity, ConfigEntity> &&
               std::is_base_of_v<IIdEntity, PlayerEntity>);
 static_assert(std::is_base_of_v<IPieceConfigEntity, ConfigEntity> &&
-              std::is_base_of_v<IPieceConfigEntity, PlayerEntity> && !std::is_base_of_v<IPieceConfigEntity, GameEntity>);
+              std::is_base_of_v<IPieceConfigEntity, PlayerEntity> &&
+              !std::is_base_of_v<IPieceConfigEntity, GameEntity>);
 static_assert(std::is_base_of_v<IScoreEntity, GameEntity> && std::is_base_of_v<IScoreEntity, PlayerEntity> &&
               !std::is_base_of_v<IScoreEntity, ConfigEntity>);
-static_assert(std::is_base_of_v<ISelectedEntity, GameEntity> && std::is_base_of_v<ISelectedEntity, PlayerEntity>);
-static_assert(std::is_base_of_v<ITileConfigEntity, PlayerEntity> && !std::is_base_of_v<ITileConfigEntity, GameEntity>);
-static_assert(std::is_base_of_v<IVisualEntity, ConfigEntity> && std::is_base_of_v<IPrefabEntity, GameEntity> &&
-              std::is_base_of_v<IGridPositionEntity, ConfigEntity> && std::is_base_of_v<IHealthEntity, GameEntity> &&
+static_assert(std::is_base_of_v<ISelectedEntity, GameEntity> &&
+              std::is_base_of_v<ISelectedEntity, PlayerEntity>);
+static_assert(std::is_base_of_v<ITileConfigEntity, PlayerEntity> &&
+              !std::is_base_of_v<ITileConfigEntity, GameEntity>);
+static_assert(std::is_base_of_v<IVisualEntity, ConfigEntity> &&
+              std::is_base_of_v<IPrefabEntity, GameEntity> &&
+              std::is_base_of_v<IGridPositionEntity, ConfigEntity> &&
+              std::is_base_of_v<IHealthEntity, GameEntity> &&
               std::is_base_of_v<IPredefinedTrayEntity, PlayerEntity>);
 
 std::string IdOf(const IIdEntity& entity) {

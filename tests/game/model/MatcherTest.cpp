@@ -33,7 +33,8 @@ TEST(MatcherTest, CompoundOfMatchersSelectsExactlyTheEntitiesWithBoth) {
     EXPECT_EQ(&game.GetGroup(GameMatcher::AllOf({GameMatcher::Execute(), GameMatcher::PlaceBlocksCommand()}))
                    .group(),
               &game.GetGroup(m).group());
-    EXPECT_EQ(m, GameMatcher::AllOf({GameComponentsLookup::PlaceBlocksCommand, GameComponentsLookup::Execute}));
+    EXPECT_EQ(m,
+              GameMatcher::AllOf({GameComponentsLookup::PlaceBlocksCommand, GameComponentsLookup::Execute}));
 }
 
 TEST(MatcherTest, FactoriesOverIndicesAndRefinements) {
@@ -49,8 +50,8 @@ TEST(MatcherTest, FactoriesOverIndicesAndRefinements) {
     const Ecs::Matcher anyOf = GameMatcher::AnyOf({GameMatcher::Tile(), GameMatcher::Block()});
     EXPECT_EQ(game.GetGroup(anyOf).count(), 3);
     EXPECT_EQ(anyOf, GameMatcher::AnyOf({GameComponentsLookup::Block, GameComponentsLookup::Tile}));
-    const Ecs::Matcher live =
-        GameMatcher::AllOf({GameMatcher::Block()}).NoneOf({GameMatcher::RemovedFromGrid(), GameMatcher::Destroyed()});
+    const Ecs::Matcher live = GameMatcher::AllOf({GameMatcher::Block()})
+                                  .NoneOf({GameMatcher::RemovedFromGrid(), GameMatcher::Destroyed()});
     EXPECT_EQ(game.GetEntities(live).ToVector(), (std::vector<GameEntity*>{block}));
     EXPECT_EQ(live.ToString(), "AllOf(Block).NoneOf(Destroyed, RemovedFromGrid)");
 }

@@ -18,9 +18,9 @@
     X(SaveLevelCommand, saveLevelCommand, SaveLevelCommand, FLAG, MANY, OWN)
 #elif MISORDERED == 2
 // Sorted with case.
-#define PROBE_COMPONENTS(X)                                          \
-    X(BlockColor, blockColor, BlockColorComponent, VALUE, MANY, OWN) \
-    X(Block, block, BlockComponent, FLAG, MANY, OWN)                 \
+#define PROBE_COMPONENTS(X)                                                  \
+    X(BlockColor, blockColor, BlockColorComponent, VALUE, MANY, OWN)         \
+    X(Block, block, BlockComponent, FLAG, MANY, OWN)                         \
     X(SaveLevelCommand, saveLevelCommand, SaveLevelCommand, FLAG, MANY, OWN) \
     X(SavedLevel, savedLevel, SavedLevelComponent, VALUE, MANY, OWN)
 #elif MISORDERED == 3
@@ -30,8 +30,7 @@
     X(BlockColor, blockColor, BlockColorComponent, VALUE, MANY, OWN)
 #elif MISORDERED == 4
 // A lookup name that does not follow from its class.
-#define PROBE_COMPONENTS(X)                                          \
-    X(BlockColour, blockColour, BlockColorComponent, VALUE, MANY, OWN)
+#define PROBE_COMPONENTS(X) X(BlockColour, blockColour, BlockColorComponent, VALUE, MANY, OWN)
 #else
 #define PROBE_COMPONENTS(X)                                          \
     X(BlockColor, blockColor, BlockColorComponent, VALUE, MANY, OWN) \
