@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "base/TypeName.h"
 
@@ -27,7 +28,9 @@ public:
                 return nlohmann::json(data).dump();
             }
         } catch (...) {
-            LogFailure("Unable to serialize object type {0}", Base::TypeName<T>(), std::current_exception());
+            // The value's own type: a record written through its base names its own class.
+            LogFailure("Unable to serialize object type {0}", Base::TypeNameOf(typeid(data)),
+                       std::current_exception());
         }
         return std::nullopt;
     }

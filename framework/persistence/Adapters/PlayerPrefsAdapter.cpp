@@ -574,7 +574,8 @@ std::int64_t PlayerPrefsAdapter::GetLong(const std::string& key, std::int64_t de
         return defaultValue;
     }
     std::optional<Kind> kind = GetTypeForKey(key);
-    logger_.Debug("Getting object of type: {0} for Key: {1}", kind ? TypeName(*kind) : "null", key);
+    // A key no index lists has no type, which fills in as empty text.
+    logger_.Debug("Getting object of type: {0} for Key: {1}", kind ? TypeName(*kind) : "", key);
     auto defaultAs = [&defaultValue]<class T>(T zero) -> T {
         if (defaultValue.IsNull()) {
             return zero;

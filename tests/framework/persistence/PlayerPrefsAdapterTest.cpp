@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/PreferenceStore.h"
+#include "framework/core/Logging/Logger.h"
 #include "framework/persistence/Adapters/AdapterErrors.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "tests/framework/persistence/PersistenceFixture.h"
@@ -332,6 +334,21 @@ TEST_F(PlayerPrefsAdapterTest, ReadsOfAbsentOrMismatchedKeys) {
     EXPECT_EQ(a.GetInt("s", 5), 5);
     EXPECT_FALSE(a.GetBool("s", false));
     EXPECT_TRUE(a.GetBool("s", true));
+}
+
+TEST_F(PlayerPrefsAdapterTest, KeyNoIndexListsIsReadAsTextOfNoType) {
+    // Written straight into the store by someone else: no index lists it.
+    store_.SetString("raw", "direct");
+    auto& a = Adapter();
+    Corvane::Framework::Logging::Logger::Factory::Create<PlayerPrefsAdapter>().Level(
+        Corvane::Framework::Logging::LogLevel::Debug);
+    EXPECT_EQ(a.GetItem("raw", Base::Value()).Get<std::string>(), "direct");
+    const std::vector<std::string> lines = Log().Lines(Engine::LogType::Log);
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  LogLine("DEBUG", "#00ff00ff", kAdapterCategory, "Getting object of type:  for Key: raw")),
+        lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(PlayerPrefsAdapterTest, DefaultStoreIsTheApplicationsPreferenceFile) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "base/TypeName.h"
 #include "engine/Debug.h"
 #include "framework/core/Context/Context.h"
 #include "framework/core/Exceptions/ZVException.h"
@@ -43,6 +44,18 @@ TEST_F(RestRecordsTest, RequestWritesEveryMemberInOrderWithNullForAbsent) {
         IpRequest().ToJson(),
         "{\"requestTimestamp\":1700000000,\"header\":null,\"appId\":null,\"appVersion\":null,\"userId\":null,"
         "\"platform\":null,\"segments\":null,\"sdkVersion\":null,\"deviceId\":null}");
+}
+
+TEST_F(RestRecordsTest, RequestThatCannotBeWrittenIsAbsentAndLoggedUnderItsOwnClass) {
+    IpRequest request("app-1", "1.2.3", "user-9", "android", "4.0.0", std::nullopt);
+    request.deviceId = "bad \xFF byte";
+    Engine::ScopedLogCapture capture;
+    EXPECT_EQ(request.ToJson(), std::nullopt);
+    ASSERT_EQ(capture->Count(Engine::LogType::Error), 1u);
+    const std::string line = capture->Lines(Engine::LogType::Error)[0];
+    EXPECT_NE(line.find("Unable to serialize object type " + Base::TypeName<IpRequest>() + " ("),
+              std::string::npos)
+        << line;
 }
 
 TEST_F(RestRecordsTest, RequestTakesTheApplicationFromApplicationInfo) {
