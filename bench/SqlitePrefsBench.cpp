@@ -65,60 +65,52 @@ void BM_PrefsSetString(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PrefsSetString)->MinTime(2.0);
+BENCHMARK(BM_PrefsSetString)->MinTime(2.0)->UseRealTime();
 
+// Reads of present keys. Arg 0: the keys were written before a relaunch and nothing was written since
+// (the statistics collector knows none of them, and with an empty log SQLite looks up the file's size
+// on every read); 1: they were written in this process (every read is checked by the collector).
 void BM_PrefsGetString(benchmark::State& state) {
     QuietLog();
     BenchFolder folder;
     const auto keys = Keys();
-    {
-        SqlitePrefsAdapter writer("", folder.Path());
-        for (const auto& key : keys) {
-            writer.SetString(key, kValue, false);
-        }
-    }
-    // A fresh adapter, as after a relaunch: the statistics collector holds no record.
-    SqlitePrefsAdapter adapter("", folder.Path());
-    std::size_t i = 0;
-    for (auto _ : state) {
-        std::string value = adapter.GetString(keys[i++ % keys.size()], "");
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_PrefsGetString)->MinTime(1.0);
-
-void BM_PrefsGetStringWrittenInProcess(benchmark::State& state) {
-    QuietLog();
-    BenchFolder folder;
-    const auto keys = Keys();
-    SqlitePrefsAdapter adapter("", folder.Path());
+    const bool inProcess = state.range(0) == 1;
+    std::unique_ptr<SqlitePrefsAdapter> adapter = std::make_unique<SqlitePrefsAdapter>("", folder.Path());
     for (const auto& key : keys) {
-        adapter.SetString(key, kValue, false);
+        adapter->SetString(key, kValue, false);
+    }
+    if (!inProcess) {
+        adapter.reset();
+        adapter = std::make_unique<SqlitePrefsAdapter>("", folder.Path());
     }
     std::size_t i = 0;
     for (auto _ : state) {
-        std::string value = adapter.GetString(keys[i++ % keys.size()], "");
+        std::string value = adapter->GetString(keys[i++ % keys.size()], "");
         benchmark::DoNotOptimize(value);
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel(inProcess ? "written in process" : "after relaunch");
 }
-BENCHMARK(BM_PrefsGetStringWrittenInProcess)->MinTime(1.0);
+BENCHMARK(BM_PrefsGetString)->Arg(0)->Arg(1)->MinTime(1.0)->UseRealTime();
 
 // ---- the raw C interface ----
 
 class RawPrefs {
 public:
-    // journal: "WAL" or "DELETE"; synchronous: "NORMAL" or "FULL".
-    RawPrefs(const std::string& file, const char* journal, const char* synchronous) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // journal: "WAL" or "DELETE"; synchronous: "NORMAL" or "FULL"; the page size of a new file.
+    RawPrefs(const std::string& file, const char* journal, const char* synchronous, int pageSize) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             throw std::runtime_error("open failed");
         }
+        Exec("PRAGMA page_size=" + std::to_string(pageSize) + ";");
         Exec(std::string("PRAGMA journal_mode=") + journal + ";");
         Exec(std::string("PRAGMA synchronous=") + synchronous + ";");
-        Exec("CREATE TABLE IF NOT EXISTS 'KeyValuePair' ('key' TEXT PRIMARY KEY, 'type' INTEGER NOT NULL, "
-             "'stringValue' TEXT NULL, 'intValue' INTEGER NULL, 'boolValue' INTEGER NULL, 'floatValue' REAL NULL, "
-             "'updatedAt' INTEGER NOT NULL, 'revision' INTEGER NOT NULL);");
+        Exec(
+            "CREATE TABLE IF NOT EXISTS 'KeyValuePair' ('key' TEXT PRIMARY KEY, 'type' INTEGER NOT NULL, "
+            "'stringValue' TEXT NULL, 'intValue' INTEGER NULL, 'boolValue' INTEGER NULL, 'floatValue' REAL "
+            "NULL, "
+            "'updatedAt' INTEGER NOT NULL, 'revision' INTEGER NOT NULL);");
         insert_ = Prepare(
             "INSERT OR REPLACE INTO KeyValuePair (key, type, stringValue, intValue, boolValue, floatValue, "
             "updatedAt, revision) VALUES (@key, @type, @stringValue, @intValue, @boolValue, @floatValue, "
@@ -178,40 +170,48 @@ private:
     sqlite3_stmt* select_ = nullptr;
 };
 
-// The durability settings weighed for the adapter: 0 = WAL with synchronous=NORMAL (the adapter's:
-// nothing committed is lost when the process dies), 1 = WAL with FULL (a sync at every commit, safe
-// from power loss too), 2 = rollback journal with FULL (the library's default).
+// The durability settings weighed for the adapter, each on pages of 1 KiB and of 4 KiB:
+// 0/1 = WAL with synchronous=NORMAL (the adapter's, on 1 KiB pages: nothing committed is lost when the
+// process dies), 2/3 = WAL with FULL (a sync at every commit, safe from power loss too), 4/5 = the
+// rollback journal with FULL (the library's default).
 void BM_RawSetString(benchmark::State& state) {
     static const char* const journals[] = {"WAL", "WAL", "DELETE"};
     static const char* const syncs[] = {"NORMAL", "FULL", "FULL"};
-    const auto mode = static_cast<std::size_t>(state.range(0));
+    const auto mode = static_cast<std::size_t>(state.range(0)) / 2;
+    const int pageSize = state.range(0) % 2 == 0 ? 1024 : 4096;
     BenchFolder folder;
-    RawPrefs raw(folder.Db(), journals[mode], syncs[mode]);
+    RawPrefs raw(folder.Db(), journals[mode], syncs[mode], pageSize);
     const auto keys = Keys();
     std::size_t i = 0;
     for (auto _ : state) {
         raw.SetString(keys[i++ % keys.size()], kValue);
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(std::string(journals[mode]) + "/" + syncs[mode]);
+    state.SetLabel(std::string(journals[mode]) + "/" + syncs[mode] + " pages " + std::to_string(pageSize));
 }
-BENCHMARK(BM_RawSetString)->Arg(0)->MinTime(2.0);
-BENCHMARK(BM_RawSetString)->Arg(1)->Arg(2)->MinTime(1.0);
+BENCHMARK(BM_RawSetString)->Arg(0)->Arg(1)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RawSetString)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->MinTime(1.0)->UseRealTime();
 
 void BM_RawGetString(benchmark::State& state) {
     BenchFolder folder;
-    RawPrefs raw(folder.Db(), "WAL", "NORMAL");
     const auto keys = Keys();
+    const bool inProcess = state.range(0) == 1;
+    auto raw = std::make_unique<RawPrefs>(folder.Db(), "WAL", "NORMAL", 1024);
     for (const auto& key : keys) {
-        raw.SetString(key, kValue);
+        raw->SetString(key, kValue);
+    }
+    if (!inProcess) {
+        raw.reset();
+        raw = std::make_unique<RawPrefs>(folder.Db(), "WAL", "NORMAL", 1024);
     }
     std::size_t i = 0;
     for (auto _ : state) {
-        std::string value = raw.GetString(keys[i++ % keys.size()], "");
+        std::string value = raw->GetString(keys[i++ % keys.size()], "");
         benchmark::DoNotOptimize(value);
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel(inProcess ? "written in process" : "after relaunch");
 }
-BENCHMARK(BM_RawGetString)->MinTime(1.0);
+BENCHMARK(BM_RawGetString)->Arg(0)->Arg(1)->MinTime(1.0)->UseRealTime();
 
 }  // namespace

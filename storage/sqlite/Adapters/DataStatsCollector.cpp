@@ -7,6 +7,8 @@
 namespace Corvane::Framework::Services::Persistence::Adapters {
 
 using Logging::LogLevel;
+using SQLite::SqliteValue;
+using SQLite::SqliteValueText;
 
 void SqlitePrefsAdapter::DataCollection::Dump(const SqlitePrefsAdapter& adapter) const {
     Logging::Logger& log = adapter.logger();
@@ -25,8 +27,9 @@ void SqlitePrefsAdapter::DataCollection::Dump(const SqlitePrefsAdapter& adapter)
         "\n\tFilteredValueType = {7}, "
         "\n\tRevision = {8} "
         "\n}}\n",
-        key, value, PrefsValues::TypeNameOf(valueType), ::Base::EnumName(dataType), sqliteFieldName.value_or(""),
-        ::Base::EnumName(sqliteFieldType), filteredValue, PrefsValues::TypeNameOf(filteredValueType), revision);
+        key, SqliteValueText(value), PrefsValues::TypeNameOf(valueType), ::Base::EnumName(dataType),
+        sqliteFieldName.value_or(""), ::Base::EnumName(sqliteFieldType), SqliteValueText(filteredValue),
+        PrefsValues::TypeNameOf(filteredValueType), revision);
 }
 
 SqlitePrefsAdapter::DataStatsCollector::DataStatsCollector(SqlitePrefsAdapter& adapter)
@@ -46,17 +49,18 @@ void SqlitePrefsAdapter::DataStatsCollector::SetValue(const std::string& key, co
         logger_.Debug((first ? "Setting value for Key (FIRST TIME): " : "Setting value for Key: ") + key);
     }
 
-    ::Base::Value converted;
+    const SqliteValue value = PrefsValues::ToCell(valueToSet);
+    SqliteValue converted;
     try {
-        converted = GetSqliteBoxedValue(valueToSet, dataType);
+        converted = GetSqliteBoxedValue(value, dataType);
     } catch (const std::exception& e) {
-        logger_.Error("error during _adapter.GetSqliteBoxedValue({0}, {1})", valueToSet, ::Base::EnumName(dataType),
-                      e);
-        converted = valueToSet;
+        logger_.Error("error during _adapter.GetSqliteBoxedValue({0}, {1})", valueToSet,
+                      ::Base::EnumName(dataType), e);
+        converted = value;
     }
 
     record.key = key;
-    record.value = valueToSet;
+    record.value = value;
     record.valueType = &adapter_.GetFieldType(dataType);
     record.dataType = dataType;
     record.sqliteFieldName = adapter_.GetFieldName(dataType);
@@ -67,31 +71,36 @@ void SqlitePrefsAdapter::DataStatsCollector::SetValue(const std::string& key, co
     record.Dump(adapter_);
 }
 
-void SqlitePrefsAdapter::DataStatsCollector::GetValue(const std::string& key, const ::Base::Value&,
-                                                      DataType dataType, const ::Base::Value& finalValue,
-                                                      const ::Base::Value& rawValue, const ::Base::Value& value,
+void SqlitePrefsAdapter::DataStatsCollector::GetValue(const std::string& key, const SqliteValue& defaultValue,
+                                                      DataType dataType, const SqliteValue& finalValue,
+                                                      const SqliteValue& rawValue, const SqliteValue& value,
                                                       const std::type_info* currentType, DataType valueType,
-                                                      const std::optional<std::string>& sqlFieldName) {
+                                                      const char* sqlFieldName) {
     auto entry = storage_.find(key);
     if (entry == storage_.end()) {
         // Keys not written in this process are not tracked.
         return;
     }
     DataCollection& record = entry->second;
+    const SqliteValue& result = PrefsValues::IsNone(finalValue) ? defaultValue : finalValue;
 
     if (dataType == DataType::Object || dataType == record.dataType) {
         if (record.filteredValueType) {
-            ::Base::Value compare = record.filteredValue;
+            SqliteValue flag;
             if (record.dataType == DataType::Bool) {
-                const auto* flag = record.filteredValue.TryGet<std::int32_t>();
-                compare = ::Base::Value(flag && *flag == 1);
+                const auto* number = std::get_if<std::int32_t>(&record.filteredValue);
+                flag = number && *number == 1;
             }
-            if (!PrefsValues::SameValue(compare, finalValue)) {
+            const SqliteValue& compare = record.dataType == DataType::Bool ? flag : record.filteredValue;
+            if (!PrefsValues::SameValue(compare, result)) {
+                const std::string compareText = SqliteValueText(compare);
                 UpdateCollection(record, rawValue, value, currentType, valueType, sqlFieldName);
                 logger_.Error(
-                    "Value is not matching with the database value for Key: {0} FinalValue: {1} FinalValueType: "
+                    "Value is not matching with the database value for Key: {0} FinalValue: {1} "
+                    "FinalValueType: "
                     "{2} -> CompareValue: {3}",
-                    key, finalValue, PrefsValues::TypeNameOf(PrefsValues::KindOf(finalValue)), compare);
+                    key, SqliteValueText(result), PrefsValues::TypeNameOf(PrefsValues::KindOf(result)),
+                    compareText);
                 record.Dump(adapter_);
                 return;
             }
@@ -101,21 +110,27 @@ void SqlitePrefsAdapter::DataStatsCollector::GetValue(const std::string& key, co
     }
 
     UpdateCollection(record, rawValue, value, currentType, valueType, sqlFieldName);
-    logger_.Error("Value Data Type is not matching with the database value for Key: {0} Requested DataType: {1}",
-                  key, ::Base::EnumName(dataType));
+    logger_.Error(
+        "Value Data Type is not matching with the database value for Key: {0} Requested DataType: {1}", key,
+        ::Base::EnumName(dataType));
     record.Dump(adapter_);
 }
 
-void SqlitePrefsAdapter::DataStatsCollector::UpdateCollection(DataCollection& record, const ::Base::Value& rawValue,
-                                                              const ::Base::Value& value,
-                                                              const std::type_info* currentType, DataType valueType,
-                                                              const std::optional<std::string>& sqlFieldName) {
+void SqlitePrefsAdapter::DataStatsCollector::UpdateCollection(DataCollection& record,
+                                                              const SqliteValue& rawValue,
+                                                              const SqliteValue& value,
+                                                              const std::type_info* currentType,
+                                                              DataType valueType, const char* sqlFieldName) {
     record.filteredValue = value;
     record.filteredValueType = currentType;
     record.value = rawValue;
     record.valueType = PrefsValues::KindOf(rawValue);
     record.dataType = valueType;
-    record.sqliteFieldName = sqlFieldName;
+    if (sqlFieldName) {
+        record.sqliteFieldName = sqlFieldName;
+    } else {
+        record.sqliteFieldName.reset();
+    }
 }
 
 }  // namespace Corvane::Framework::Services::Persistence::Adapters

@@ -32,34 +32,65 @@ std::string TypeNameOf(const std::type_info* type) {
     return ::Base::TypeNameOf(*type);
 }
 
-namespace {
-
-template <class T>
-bool Same(const ::Base::Value& a, const ::Base::Value& b, bool& decided) {
-    const T* x = a.TryGet<T>();
-    if (!x) {
-        return false;
-    }
-    decided = true;
-    const T* y = b.TryGet<T>();
-    return y && *x == *y;
+::Base::Value ToBase(const SQLite::SqliteValue& value) {
+    return std::visit(
+        [](const auto& v) -> ::Base::Value {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate> || std::is_same_v<V, SQLite::SqlNull>) {
+                return ::Base::Value();
+            } else {
+                return ::Base::Value(v);
+            }
+        },
+        value);
 }
 
-}  // namespace
+SQLite::SqliteValue ToCell(const ::Base::Value& value) {
+    if (value.IsNull()) {
+        return std::monostate{};
+    }
+    if (const auto* v = value.TryGet<std::int32_t>()) {
+        return *v;
+    }
+    if (const auto* v = value.TryGet<std::int64_t>()) {
+        return *v;
+    }
+    if (const auto* v = value.TryGet<long long>()) {
+        return static_cast<std::int64_t>(*v);
+    }
+    if (const auto* v = value.TryGet<float>()) {
+        return *v;
+    }
+    if (const auto* v = value.TryGet<double>()) {
+        return *v;
+    }
+    if (const auto* v = value.TryGet<bool>()) {
+        return *v;
+    }
+    if (const auto* v = value.TryGet<std::string>()) {
+        return *v;
+    }
+    return value.ToString();
+}
 
-bool SameValue(const ::Base::Value& a, const ::Base::Value& b) {
-    if (a.IsNull() || b.IsNull()) {
-        return a.IsNull() && b.IsNull();
+const std::type_info* KindOf(const SQLite::SqliteValue& value) {
+    return std::visit(
+        [](const auto& v) -> const std::type_info* {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate> || std::is_same_v<V, SQLite::SqlNull>) {
+                return nullptr;
+            } else {
+                return &typeid(V);
+            }
+        },
+        value);
+}
+
+bool SameValue(const SQLite::SqliteValue& a, const SQLite::SqliteValue& b) {
+    if (IsNone(a) || IsNone(b)) {
+        return IsNone(a) && IsNone(b);
     }
-    if (a.Type() != b.Type()) {
-        return false;
-    }
-    bool decided = false;
-    bool same = Same<std::int32_t>(a, b, decided) || Same<std::int64_t>(a, b, decided) ||
-                Same<float>(a, b, decided) || Same<double>(a, b, decided) || Same<bool>(a, b, decided) ||
-                Same<std::string>(a, b, decided);
-    // Values of any other kind are compared by their text.
-    return decided ? same : a.ToString() == b.ToString();
+    return a == b;
 }
 
 }  // namespace Corvane::Framework::Services::Persistence::Adapters::PrefsValues

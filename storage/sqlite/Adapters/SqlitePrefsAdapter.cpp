@@ -57,7 +57,8 @@ enum RowSlot : std::size_t { kKey, kType, kString, kInt, kBool, kFloat, kUpdated
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
     auto v = ::Base::ParseInt64(::Base::TrimAscii(text));
-    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max()) {
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
+        *v > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(*v);
@@ -75,35 +76,28 @@ std::optional<bool> ParseBool(std::string_view text) {
 }
 
 // A column value as the adapter works with it: INTEGER as a 64-bit integer, TEXT as text, NULL as
-// null; a REAL stays a double except in the float column, which reads as a float.
-::Base::Value FromColumn(const SqliteValue& stored, bool floatColumn) {
-    return std::visit(
-        [&](const auto& v) -> ::Base::Value {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::monostate> || std::is_same_v<V, SQLite::SqlNull>) {
-                return ::Base::Value();
-            } else if constexpr (std::is_same_v<V, double>) {
-                if (floatColumn) {
-                    return ::Base::Value(static_cast<float>(v));
-                }
-                return ::Base::Value(v);
-            } else if constexpr (std::is_same_v<V, std::int64_t>) {
-                if (floatColumn) {
-                    return ::Base::Value(static_cast<float>(v));
-                }
-                return ::Base::Value(v);
-            } else {
-                return ::Base::Value(v);
-            }
-        },
-        stored);
+// none; a REAL stays a double except in the float column, which reads as a float.
+SqliteValue FromColumn(SqliteValue&& stored, bool floatColumn) {
+    if (std::holds_alternative<SQLite::SqlNull>(stored)) {
+        return std::monostate{};
+    }
+    if (floatColumn) {
+        if (const auto* d = std::get_if<double>(&stored)) {
+            return static_cast<float>(*d);
+        }
+        if (const auto* i = std::get_if<std::int64_t>(&stored)) {
+            return static_cast<float>(*i);
+        }
+    }
+    return std::move(stored);
 }
 
 // The "type" cell as a data type: a decimal integer, or nothing.
 std::optional<SqlitePrefsAdapter::DataType> ReadDataType(const SqliteValue& cell) {
     std::optional<std::int32_t> number;
     if (const auto* i = std::get_if<std::int64_t>(&cell)) {
-        if (*i >= std::numeric_limits<std::int32_t>::min() && *i <= std::numeric_limits<std::int32_t>::max()) {
+        if (*i >= std::numeric_limits<std::int32_t>::min() &&
+            *i <= std::numeric_limits<std::int32_t>::max()) {
             number = static_cast<std::int32_t>(*i);
         }
     } else if (const auto* s = std::get_if<std::string>(&cell)) {
@@ -162,8 +156,17 @@ void SqlitePrefsAdapter::Open(const std::string& folder) {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
         std::string path = (std::filesystem::path(folder) / (std::string(DbName) + ".db")).string();
-        SQLite::SqliteSchema schema(SQLite::SqliteDatabaseInfo{path, DbName}, std::move(table));
-        auto database = std::make_unique<SqliteDatabase>(schema);
+        SQLite::SqliteDatabaseInfo info{path, DbName};
+        {
+            // A new file is laid out before the table is made: small pages (every commit then writes a
+            // quarter of the bytes to the log) and the write-ahead log. An existing file keeps its own.
+            Driver::SqliteConnection setup(SQLite::SqliteUtilities::GetConnectionString(info));
+            setup.Open();
+            sqlite3_busy_timeout(setup.Handle(), kBusyTimeoutMs);
+            setup.ExecuteNonQuery("PRAGMA page_size=1024;");
+            setup.ExecuteNonQuery("PRAGMA journal_mode=WAL;");
+        }
+        auto database = std::make_unique<SqliteDatabase>(SQLite::SqliteSchema(info, std::move(table)));
 
         // Each write commits on its own into the write-ahead log; a committed write survives a crash
         // of the process (the log is synced at checkpoints, not at every commit).
@@ -174,7 +177,8 @@ void SqlitePrefsAdapter::Open(const std::string& folder) {
         sqliteDatabase_ = std::move(database);
     } catch (...) {
         sqliteDatabase_.reset();
-        logger_.Error("Initializing of SQLite Database is failed with following error", std::current_exception());
+        logger_.Error("Initializing of SQLite Database is failed with following error",
+                      std::current_exception());
     }
 }
 
@@ -183,7 +187,8 @@ bool SqlitePrefsAdapter::IsSafeToUseAPI() const {
         return true;
     }
     logger_.Error(
-        "Cannot use Set, Get nor Delete APIs from SQLitePrefsAdapter because SQLDatabase couldn't initialized.");
+        "Cannot use Set, Get nor Delete APIs from SQLitePrefsAdapter because SQLDatabase couldn't "
+        "initialized.");
     return false;
 }
 
@@ -279,47 +284,44 @@ SqliteFieldType SqlitePrefsAdapter::ConvertDataTypeToSqliteFieldType(DataType da
     }
 }
 
-::Base::Value SqlitePrefsAdapter::GetSqliteBoxedValue(const ::Base::Value& value, DataType dataType) {
+SqliteValue SqlitePrefsAdapter::GetSqliteBoxedValue(const SqliteValue& value, DataType dataType) {
     switch (dataType) {
         case DataType::Int:
-            if (value.Is<std::int32_t>()) {
+            if (std::holds_alternative<std::int32_t>(value)) {
                 return value;
             }
-            if (const auto* wide = value.TryGet<std::int64_t>()) {
+            if (const auto* wide = std::get_if<std::int64_t>(&value)) {
                 if (*wide < std::numeric_limits<std::int32_t>::min() ||
                     *wide > std::numeric_limits<std::int32_t>::max()) {
                     throw std::overflow_error("Value was either too large or too small for an Int32.");
                 }
-                return ::Base::Value(static_cast<std::int32_t>(*wide));
+                return static_cast<std::int32_t>(*wide);
             }
-            if (const auto* text = value.TryGet<std::string>()) {
+            if (const auto* text = std::get_if<std::string>(&value)) {
                 if (auto parsed = ParseInt32(*text)) {
-                    return ::Base::Value(*parsed);
+                    return *parsed;
                 }
                 ThrowFormat();
             }
             throw InvalidCastError("Specified cast is not valid.");
         case DataType::Float:
-            if (value.Is<float>()) {
+            if (std::holds_alternative<float>(value)) {
                 return value;
             }
             throw InvalidCastError("Specified cast is not valid.");
         case DataType::Bool: {
-            const std::string text = value.ToString();
+            const std::string text = SQLite::SqliteValueText(value);
             if (auto b = ParseBool(text)) {
-                return ::Base::Value(std::int32_t{*b ? 1 : 0});
+                return std::int32_t{*b ? 1 : 0};
             }
             if (auto number = ::Base::ParseInt64(::Base::TrimAscii(text))) {
-                return ::Base::Value(std::int32_t{*number != 0 ? 1 : 0});
+                return std::int32_t{*number != 0 ? 1 : 0};
             }
             ThrowFormat();
         }
         case DataType::Long:
-            if (value.Is<std::int64_t>()) {
+            if (std::holds_alternative<std::int64_t>(value)) {
                 return value;
-            }
-            if (const auto* wide = value.TryGet<long long>()) {
-                return ::Base::Value(static_cast<std::int64_t>(*wide));
             }
             throw InvalidCastError("Specified cast is not valid.");
         default:
@@ -327,13 +329,13 @@ SqliteFieldType SqlitePrefsAdapter::ConvertDataTypeToSqliteFieldType(DataType da
     }
 }
 
-::Base::Value SqlitePrefsAdapter::GetSqliteFieldValue(const StoredRow& row, const char* fieldName) {
+SqliteValue SqlitePrefsAdapter::GetSqliteFieldValue(StoredRow& row, const char* fieldName) {
     for (std::size_t i = 0; i < std::size(kValueColumns); ++i) {
         if (std::string_view(kValueColumns[i]) == fieldName) {
-            return FromColumn(row.values[i], i == kFloatColumn);
+            return FromColumn(std::move(row.values[i]), i == kFloatColumn);
         }
     }
-    return ::Base::Value();
+    return std::monostate{};
 }
 
 // ---- writes ----
@@ -437,7 +439,8 @@ void SqlitePrefsAdapter::Remove(const std::string& key) {
         return;
     }
     try {
-        sqliteDatabase_->DeleteRowInTable(TableName, SqliteField("key", SqliteFieldType::String, GetKey(key)));
+        sqliteDatabase_->DeleteRowInTable(TableName,
+                                          SqliteField("key", SqliteFieldType::String, GetKey(key)));
     } catch (const std::exception& e) {
         logger_.Error("Removing value from SQLite is failed with following error.", e);
     }
@@ -497,38 +500,113 @@ void SqlitePrefsAdapter::PersistData() {
 
 // ---- reads ----
 
+void SqlitePrefsAdapter::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+namespace {
+
+// A column of the current row as SQLite stores it; NULL as the SQL null marker.
+SqliteValue ColumnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, column);
+        case SQLITE_NULL:
+            return SQLite::SqlNull{};
+        default: {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(statement, column));
+            return std::string(text ? text : "",
+                               static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<SqlitePrefsAdapter::StoredRow> SqlitePrefsAdapter::QueryRow(const std::string& rowKey) {
     Driver::SqliteConnection* connection = sqliteDatabase_->Connection();
     if (!connection) {
         return std::nullopt;
     }
-    Driver::SqliteCommand command(*connection, kSelectValue);
-    command.Bind("@key", rowKey);
-    Driver::SqliteDataReader reader = command.ExecuteReader();
-    if (!reader.Read()) {
+    sqlite3* db = connection->Handle();
+    auto fail = [&](int rc) { connection->ThrowLastError(rc); };
+    if (!selectValue_) {
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v3(db, kSelectValue, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            fail(rc);
+        }
+        selectValue_.reset(statement);
+    }
+    sqlite3_stmt* statement = selectValue_.get();
+    // Whatever happens, the statement is reset (which ends the read transaction) and lets go of the key.
+    struct Release {
+        sqlite3_stmt* statement;
+        ~Release() {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        }
+    } release{statement};
+
+    int rc = sqlite3_bind_text64(statement, 1, rowKey.data(), rowKey.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+    }
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) {
         return std::nullopt;
     }
-    StoredRow row;
-    row.type = reader.GetValue(0);
+    if (rc != SQLITE_ROW) {
+        fail(rc);
+    }
+    std::optional<StoredRow> row(std::in_place);
+    row->type = ColumnValue(statement, 0);
     for (std::size_t i = 0; i < std::size(kValueColumns); ++i) {
-        row.values[i] = reader.GetValue(static_cast<int>(i) + 1);
+        row->values[i] = ColumnValue(statement, static_cast<int>(i) + 1);
     }
     return row;
 }
 
-::Base::Value SqlitePrefsAdapter::GetValue(const std::string& key, const ::Base::Value& defaultValue,
-                                           DataType dataType, const std::type_info& valueType) {
+namespace {
+
+// The default as a column value, for the statistics collector.
+template <class D>
+SqliteValue Cell(const D& value) {
+    if constexpr (std::is_same_v<D, ::Base::Value>) {
+        return PrefsValues::ToCell(value);
+    } else {
+        return SqliteValue(value);
+    }
+}
+
+// Whether the stored value of the data type changes on its way to the caller.
+bool Converts(SqlitePrefsAdapter::DataType type) {
+    using DataType = SqlitePrefsAdapter::DataType;
+    return type == DataType::Int || type == DataType::Float || type == DataType::Bool ||
+           type == DataType::Long;
+}
+
+}  // namespace
+
+template <class D>
+SqliteValue SqlitePrefsAdapter::GetValue(const std::string& key, const D& defaultValue, DataType dataType,
+                                         const std::type_info& valueType) {
     if (!IsSafeToUseAPI() || !AcceptKey(key)) {
-        return defaultValue;
+        return std::monostate{};
     }
     CheckForCorrectDataType(dataType, valueType);
 
-    ::Base::Value result = defaultValue;
-    ::Base::Value raw;
-    ::Base::Value converted;
+    SqliteValue raw;
+    SqliteValue convertedValue;
+    SqliteValue* converted = &raw;  // the raw value itself where nothing needed converting
+    SqliteValue result;
+    bool resultIsConverted = false;
     const std::type_info* sourceType = nullptr;
     DataType stored = DataType::Int;
-    std::optional<std::string> fieldName;
+    const char* fieldName = nullptr;
 
     std::optional<StoredRow> row;
     try {
@@ -548,90 +626,97 @@ std::optional<SqlitePrefsAdapter::StoredRow> SqlitePrefsAdapter::QueryRow(const 
     }
     if (storedType) {
         stored = *storedType;
-        const char* column = GetFieldName(stored);
-        fieldName = column;
-        raw = GetSqliteFieldValue(*row, column);
-        try {
-            converted = GetSqliteBoxedValue(raw, stored);
-        } catch (const std::exception& e) {
-            logger_.Error("error during GetSqliteBoxedValue({0}. {1})", raw, ::Base::EnumName(stored), e);
-            converted = raw;
+        fieldName = GetFieldName(stored);
+        raw = GetSqliteFieldValue(*row, fieldName);
+        if (Converts(stored)) {
+            try {
+                convertedValue = GetSqliteBoxedValue(raw, stored);
+                converted = &convertedValue;
+            } catch (const std::exception& e) {
+                logger_.Error("error during GetSqliteBoxedValue({0}. {1})", SQLite::SqliteValueText(raw),
+                              ::Base::EnumName(stored), e);
+            }
         }
         if (dataType == DataType::Object || dataType == stored) {
             if (stored == DataType::Bool) {
                 // A boolean key reads as a boolean, also through the indexer, so that it keeps its
                 // type when the persistence service loads it back.
-                const auto* flag = converted.TryGet<std::int32_t>();
-                result = flag ? ::Base::Value(*flag == 1) : defaultValue;
-            } else if (converted.HasValue()) {
-                result = converted;
+                if (const auto* flag = std::get_if<std::int32_t>(converted)) {
+                    result = *flag == 1;
+                }
+            } else {
+                resultIsConverted = true;
             }
         } else {
             sourceType = &GetFieldType(stored);
-            result = ConvertStored(key, converted, *sourceType, dataType, defaultValue);
+            result = ConvertStored(key, *converted, *sourceType, dataType);
         }
     }
-    dataStatsCollector_->GetValue(key, defaultValue, dataType, result, raw, converted, sourceType, stored,
-                                  fieldName);
-    return result;
+
+    if (dataStatsCollector_->GetDataCollection(key)) {
+        dataStatsCollector_->GetValue(key, Cell(defaultValue), dataType,
+                                      resultIsConverted ? *converted : result, raw, *converted, sourceType,
+                                      stored, fieldName);
+    }
+    return resultIsConverted ? std::move(*converted) : std::move(result);
 }
 
-::Base::Value SqlitePrefsAdapter::ConvertStored(const std::string& key, const ::Base::Value& stored,
-                                                const std::type_info& sourceType, DataType requested,
-                                                const ::Base::Value& defaultValue) const {
+SqliteValue SqlitePrefsAdapter::ConvertStored(const std::string& key, const SqliteValue& stored,
+                                              const std::type_info& sourceType, DataType requested) const {
     const bool toNumberOrBool = requested == DataType::Int || requested == DataType::Long ||
                                 requested == DataType::Float || requested == DataType::Bool;
     if (sourceType == typeid(std::string) && toNumberOrBool) {
         try {
-            const std::string* text = stored.TryGet<std::string>();
+            const std::string* text = std::get_if<std::string>(&stored);
             if (!text) {
                 ThrowFormat();
             }
             switch (requested) {
                 case DataType::Int:
                     if (auto v = ParseInt32(*text)) {
-                        return ::Base::Value(*v);
+                        return *v;
                     }
                     break;
                 case DataType::Long:
                     if (auto v = ::Base::ParseInt64(::Base::TrimAscii(*text))) {
-                        return ::Base::Value(static_cast<std::int64_t>(*v));
+                        return static_cast<std::int64_t>(*v);
                     }
                     break;
                 case DataType::Float:
                     if (auto v = ::Base::ParseFloat(::Base::TrimAscii(*text))) {
-                        return ::Base::Value(*v);
+                        return *v;
                     }
                     break;
                 default:
                     if (auto v = ParseBool(*text)) {
-                        return ::Base::Value(*v);
+                        return *v;
                     }
                     throw FormatError("String '" + *text + "' was not recognized as a valid Boolean.");
             }
             ThrowFormat();
         } catch (const std::exception& e) {
             logger_.Error("Converter failed.", e);
-            return defaultValue;
+            return std::monostate{};
         }
     }
-    logger_.Error("Prefs key '{0}' cannot be converted from {1} to {2}.", key, PrefsValues::TypeNameOf(&sourceType),
-                  PrefsValues::TypeNameOf(&GetFieldType(requested)));
-    return defaultValue;
+    logger_.Error("Prefs key '{0}' cannot be converted from {1} to {2}.", key,
+                  PrefsValues::TypeNameOf(&sourceType), PrefsValues::TypeNameOf(&GetFieldType(requested)));
+    return std::monostate{};
 }
 
 template <class T>
 T SqlitePrefsAdapter::GetTyped(const std::string& key, const T& def, DataType dataType) {
-    ::Base::Value result = GetValue(key, ::Base::Value(def), dataType, typeid(T));
+    SqliteValue result = GetValue(key, def, dataType, typeid(T));
     // A value column holding another kind than its type says reads as the default.
-    if (const T* value = result.TryGet<T>()) {
-        return *value;
+    if (T* value = std::get_if<T>(&result)) {
+        return std::move(*value);
     }
     return def;
 }
 
 ::Base::Value SqlitePrefsAdapter::GetItem(const std::string& key, const ::Base::Value& defaultValue) {
-    return GetValue(key, defaultValue, DataType::Object, typeid(::Base::Value));
+    SqliteValue result = GetValue(key, defaultValue, DataType::Object, typeid(::Base::Value));
+    return PrefsValues::IsNone(result) ? defaultValue : PrefsValues::ToBase(result);
 }
 
 bool SqlitePrefsAdapter::HasKey(const std::string& key) {

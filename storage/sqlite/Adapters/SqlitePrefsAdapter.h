@@ -15,6 +15,9 @@
 #include "framework/persistence/IDataStoreAdapterMigration.h"
 #include "storage/sqlite/SqliteField.h"
 #include "storage/sqlite/SqliteFieldType.h"
+#include "storage/sqlite/SqliteValue.h"
+
+struct sqlite3_stmt;
 
 namespace Corvane::Framework::Services::SQLite {
 class SqliteDatabase;
@@ -49,15 +52,16 @@ public:
     enum class DataType : std::int32_t { Int = 0, Float = 1, String = 2, Bool = 3, Long = 4, Object = 5 };
 
     // What the collector knows of one key: the last value written, or what the last read found.
+    // Values are those a column holds: none (std::monostate), integers, floats, booleans or texts.
     class DataCollection {
     public:
         std::string key;  // as the caller gave it, without the prefix
-        ::Base::Value value;
+        SQLite::SqliteValue value;
         const std::type_info* valueType = nullptr;
         DataType dataType = DataType::Int;
         std::optional<std::string> sqliteFieldName;
         SQLite::SqliteFieldType sqliteFieldType = SQLite::SqliteFieldType::Undefined;
-        ::Base::Value filteredValue;
+        SQLite::SqliteValue filteredValue;
         const std::type_info* filteredValueType = nullptr;
         std::int32_t revision = 0;
 
@@ -73,20 +77,21 @@ public:
 
         void SetValue(const std::string& key, const ::Base::Value& valueToSet, DataType dataType,
                       bool forGetRequest);
-        // A read: the requested data type, the result given to the caller, the raw column value, the
-        // converted value, the conversion source type (none unless the read converted), the stored
-        // data type (Int when nothing was found) and the value column (none when nothing was found).
-        void GetValue(const std::string& key, const ::Base::Value& defaultValue, DataType dataType,
-                      const ::Base::Value& finalValue, const ::Base::Value& rawValue, const ::Base::Value& value,
-                      const std::type_info* currentType, DataType valueType,
-                      const std::optional<std::string>& sqlFieldName);
+        // A read: the requested data type, the result given to the caller (the default when the
+        // read gave it), the raw column value, the converted value, the conversion source type (none
+        // unless the read converted), the stored data type (Int when nothing was found) and the value
+        // column (none when nothing was found).
+        void GetValue(const std::string& key, const SQLite::SqliteValue& defaultValue, DataType dataType,
+                      const SQLite::SqliteValue& finalValue, const SQLite::SqliteValue& rawValue,
+                      const SQLite::SqliteValue& value, const std::type_info* currentType, DataType valueType,
+                      const char* sqlFieldName);
         // The key's record, or nullptr when the key was never written in this process.
         const DataCollection* GetDataCollection(const std::string& key) const;
 
     private:
-        void UpdateCollection(DataCollection& record, const ::Base::Value& rawValue, const ::Base::Value& value,
-                              const std::type_info* currentType, DataType valueType,
-                              const std::optional<std::string>& sqlFieldName);
+        void UpdateCollection(DataCollection& record, const SQLite::SqliteValue& rawValue,
+                              const SQLite::SqliteValue& value, const std::type_info* currentType,
+                              DataType valueType, const char* sqlFieldName);
 
         std::unordered_map<std::string, DataCollection> storage_;
         Logging::Logger& logger_;
@@ -150,21 +155,23 @@ private:
 
     void SetValue(const std::string& key, const ::Base::Value& value, DataType dataType,
                   const std::type_info& valueType);
-    ::Base::Value GetValue(const std::string& key, const ::Base::Value& defaultValue, DataType dataType,
-                           const std::type_info& valueType);
+    // The generic read: the result, or none when the caller gets its default. D is the default's type.
+    template <class D>
+    SQLite::SqliteValue GetValue(const std::string& key, const D& defaultValue, DataType dataType,
+                                 const std::type_info& valueType);
     template <class T>
     T GetTyped(const std::string& key, const T& def, DataType dataType);
-    // The stored value converted to the requested type; logs and gives the default when it cannot.
-    ::Base::Value ConvertStored(const std::string& key, const ::Base::Value& stored,
-                                const std::type_info& sourceType, DataType requested,
-                                const ::Base::Value& defaultValue) const;
+    // The stored value converted to the requested type; logs and gives none when it cannot.
+    SQLite::SqliteValue ConvertStored(const std::string& key, const SQLite::SqliteValue& stored,
+                                      const std::type_info& sourceType, DataType requested) const;
 
     // The row of the key, or nothing.
     std::optional<StoredRow> QueryRow(const std::string& rowKey);
-    static ::Base::Value GetSqliteFieldValue(const StoredRow& row, const char* fieldName);
+    // The value of the named value column, taken out of the row; none when the row has no such column.
+    static SQLite::SqliteValue GetSqliteFieldValue(StoredRow& row, const char* fieldName);
     // The raw value as its data type gives it (a boolean as the integer 1 or 0); throws when the value
-    // does not convert.
-    static ::Base::Value GetSqliteBoxedValue(const ::Base::Value& value, DataType dataType);
+    // does not convert. Values are null (std::monostate), integers, floats, booleans or texts.
+    static SQLite::SqliteValue GetSqliteBoxedValue(const SQLite::SqliteValue& value, DataType dataType);
 
     const char* GetFieldName(DataType dataType) const;
     const std::type_info& GetFieldType(DataType dataType) const;
@@ -172,6 +179,12 @@ private:
 
     std::string prefix_;
     std::unique_ptr<SQLite::SqliteDatabase> sqliteDatabase_;
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    // The read of a value, the hot path of every read, kept prepared on the database's
+    // connection (and so destroyed before it).
+    std::unique_ptr<sqlite3_stmt, StatementDeleter> selectValue_;
     std::unique_ptr<DataStatsCollector> dataStatsCollector_;
     Logging::Logger& logger_;
     // The row of the last write, kept for its column names and types.

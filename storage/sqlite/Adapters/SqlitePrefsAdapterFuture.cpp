@@ -17,10 +17,12 @@ void SqlitePrefsAdapterFuture::FillPayloadForKey(const std::string& key,
         payload.insert_or_assign("data", ::Base::Value("N/A"));
         return;
     }
-    payload.insert_or_assign("data", ::Base::Value(record->value.HasValue() ? record->value.ToString() : "NULL"));
-    payload.insert_or_assign("data_type", ::Base::Value(record->valueType
-                                                            ? PrefsValues::TypeNameOf(record->valueType)
-                                                            : std::string("NULL")));
+    payload.insert_or_assign(
+        "data", ::Base::Value(PrefsValues::IsNone(record->value) ? std::string("NULL")
+                                                                 : SQLite::SqliteValueText(record->value)));
+    payload.insert_or_assign(
+        "data_type",
+        ::Base::Value(record->valueType ? PrefsValues::TypeNameOf(record->valueType) : std::string("NULL")));
     payload.insert_or_assign("sqlite_field_name", ::Base::Value(record->sqliteFieldName.value_or("")));
     payload.insert_or_assign("sqlite_field_type", ::Base::Value(::Base::EnumName(record->sqliteFieldType)));
     payload.insert_or_assign("data_revision", ::Base::Value(::Base::ToText(record->revision)));

@@ -55,7 +55,9 @@ public:
         return SqlitePrefsAdapter::GetItem(key, defaultValue);
     }
     bool HasKey(const std::string& key) override { return SqlitePrefsAdapter::HasKey(key); }
-    float GetFloat(const std::string& key, float def) override { return SqlitePrefsAdapter::GetFloat(key, def); }
+    float GetFloat(const std::string& key, float def) override {
+        return SqlitePrefsAdapter::GetFloat(key, def);
+    }
     std::int64_t GetLong(const std::string& key, std::int64_t def) override {
         return SqlitePrefsAdapter::GetLong(key, def);
     }

@@ -85,7 +85,7 @@ TEST_F(DataStatsCollectorTest, AValueChangedBehindTheAdaptersBackIsReportedWithA
 
     const auto* record = adapter->dataStatsCollector().GetDataCollection("k");
     ASSERT_NE(record, nullptr);
-    EXPECT_TRUE(record->value.Is<std::int64_t>());  // the raw column value
+    EXPECT_TRUE(std::holds_alternative<std::int64_t>(record->value));  // the raw column value
     EXPECT_EQ(record->filteredValueType, nullptr);
     EXPECT_EQ(record->dataType, DataType::Int);
     EXPECT_EQ(record->sqliteFieldType, SqliteFieldType::Int);  // set by writes only
@@ -115,7 +115,7 @@ TEST_F(DataStatsCollectorTest, AReadThatFindsNoRowLeavesAnIntRecordWithoutAColum
     ASSERT_NE(record, nullptr);  // Remove leaves the record
     EXPECT_EQ(record->dataType, DataType::Int);
     EXPECT_FALSE(record->sqliteFieldName.has_value());
-    EXPECT_TRUE(record->value.IsNull());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(record->value));
     EXPECT_EQ(record->valueType, nullptr);
 }
 
@@ -153,9 +153,9 @@ TEST_F(DataStatsCollectorTest, ThePayloadDescribesTheLastValueSeen) {
     future->SetBool("b", true, false);
     Payload written;
     future->FillPayloadForKey("b", written);
-    EXPECT_EQ(Entries(written),
-              (std::vector<std::string>{"data=True", "data_type=System.Boolean", "sqlite_field_name=boolValue",
-                                        "sqlite_field_type=Int", "data_revision=1"}));
+    EXPECT_EQ(Entries(written), (std::vector<std::string>{"data=True", "data_type=System.Boolean",
+                                                          "sqlite_field_name=boolValue",
+                                                          "sqlite_field_type=Int", "data_revision=1"}));
 
     future->SetString("s", "v", false);
     future->Remove("s");
@@ -184,10 +184,11 @@ TEST_F(DataStatsCollectorTest, AsASecondaryBackEndItsDisagreementsAreReported) {
 
     EXPECT_EQ(service.GetInt("k", 0), 5);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(Entries(reports[0]),
-              (std::vector<std::string>{"adapter=Sqlite", "storage_key=k", "actual_data=5",
-                                        "actual_data_type=System.Int32", "data=6", "data_type=System.Int64",
-                                        "sqlite_field_name=intValue", "sqlite_field_type=Int", "data_revision=1"}));
+    EXPECT_EQ(
+        Entries(reports[0]),
+        (std::vector<std::string>{"adapter=Sqlite", "storage_key=k", "actual_data=5",
+                                  "actual_data_type=System.Int32", "data=6", "data_type=System.Int64",
+                                  "sqlite_field_name=intValue", "sqlite_field_type=Int", "data_revision=1"}));
     EXPECT_TRUE(ErrorContains(kMismatch));
 
     // The secondary back end is written but never read into the service.

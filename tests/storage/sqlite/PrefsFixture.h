@@ -22,8 +22,7 @@ using Corvane::Framework::Services::Persistence::Adapters::SqlitePrefsAdapter;
 using DataType = SqlitePrefsAdapter::DataType;
 
 constexpr std::int64_t kPinnedMs = 1710003902000;  // 2024-03-09 17:05:02 UTC
-constexpr const char* kAdapterCategory =
-    "Corvane.Framework.Services.Persistence.Adapters.SqlitePrefsAdapter";
+constexpr const char* kAdapterCategory = "Corvane.Framework.Services.Persistence.Adapters.SqlitePrefsAdapter";
 
 // A second connection of its own to the database file, to look at and change rows behind the
 // adapter's back. Throws std::runtime_error on any SQLite error.
@@ -53,14 +52,15 @@ public:
 
     // Every row of a statement, each column as "NULL", "i:<integer>", "r:<real>" or "t:<text>";
     // the parameters are bound as texts.
-    std::vector<std::vector<std::string>> Rows(const std::string& sql, const std::vector<std::string>& params = {}) {
+    std::vector<std::vector<std::string>> Rows(const std::string& sql,
+                                               const std::vector<std::string>& params = {}) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
             throw std::runtime_error(sqlite3_errmsg(db_));
         }
         for (std::size_t i = 0; i < params.size(); ++i) {
-            sqlite3_bind_text(s, static_cast<int>(i) + 1, params[i].data(), static_cast<int>(params[i].size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, static_cast<int>(i) + 1, params[i].data(),
+                              static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
         }
         std::vector<std::vector<std::string>> rows;
         int rc;
@@ -81,8 +81,9 @@ public:
                         break;
                     }
                     default:
-                        row.push_back("t:" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                                         static_cast<std::size_t>(sqlite3_column_bytes(s, c))));
+                        row.push_back("t:" +
+                                      std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                                  static_cast<std::size_t>(sqlite3_column_bytes(s, c))));
                         break;
                 }
             }

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "base/Value.h"
+#include "engine/Application.h"
 #include "engine/PreferenceStore.h"
 #include "framework/persistence/Adapters/AdapterErrors.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
+#include "storage/sqlite/Adapters/SqlitePrefsAdapterFuture.h"
 #include "tests/storage/sqlite/PrefsFixture.h"
 
 namespace PrefsTest {
@@ -25,6 +27,7 @@ using Corvane::Framework::Services::Persistence::PersistencyService;
 using Corvane::Framework::Services::Persistence::Adapters::IDataStoreAdapter;
 using Corvane::Framework::Services::Persistence::Adapters::InvalidCastError;
 using Corvane::Framework::Services::Persistence::Adapters::PlayerPrefsAdapter;
+using Corvane::Framework::Services::Persistence::Adapters::SqlitePrefsAdapterFuture;
 using Row = std::vector<std::string>;
 
 constexpr const char* kUnavailable =
@@ -48,8 +51,19 @@ TEST_F(SqlitePrefsAdapterTest, TableIsLaidOutAsTheFileFormatNeedsIt) {
                                          {"t:floatValue", "t:REAL", "i:0", "i:0"},
                                          {"t:updatedAt", "t:INTEGER", "i:1", "i:0"},
                                          {"t:revision", "t:INTEGER", "i:1", "i:0"}}));
-    // Committed writes go to the write-ahead log.
+    // Committed writes go to the write-ahead log, in small pages.
     EXPECT_EQ(raw.Rows("PRAGMA journal_mode")[0][0], "t:wal");
+    EXPECT_EQ(raw.Rows("PRAGMA page_size")[0][0], "i:1024");
+}
+
+TEST_F(SqlitePrefsAdapterTest, WithoutAFolderTheApplicationsDataFolderIsUsed) {
+    const std::string folder = dir_.File("data");
+    Engine::Application::SetDataPath(folder);
+    SqlitePrefsAdapter adapter("");
+    adapter.SetInt("k", 1, false);
+    SqlitePrefsAdapterFuture future;
+    EXPECT_EQ(future.GetInt("k", 0), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/_PlayerPrefs.db"));
 }
 
 TEST_F(SqlitePrefsAdapterTest, EachWriteReplacesTheWholeRowWithOneValueColumn) {
@@ -61,18 +75,26 @@ TEST_F(SqlitePrefsAdapterTest, EachWriteReplacesTheWholeRowWithOneValueColumn) {
         Row row;
     };
     const std::vector<Case> cases = {
-        {"int", [](auto& a) { a.SetInt("A", 5, false); }, {"t:PA", "i:0", "NULL", "i:5", "NULL", "NULL", now, "i:1"}},
-        {"float", [](auto& a) { a.SetFloat("A", 0.5f, true); },
+        {"int",
+         [](auto& a) { a.SetInt("A", 5, false); },
+         {"t:PA", "i:0", "NULL", "i:5", "NULL", "NULL", now, "i:1"}},
+        {"float",
+         [](auto& a) { a.SetFloat("A", 0.5f, true); },
          {"t:PA", "i:1", "NULL", "NULL", "NULL", "r:0.5", now, "i:1"}},
-        {"string", [](auto& a) { a.SetString("A", "x", false); },
+        {"string",
+         [](auto& a) { a.SetString("A", "x", false); },
          {"t:PA", "i:2", "t:x", "NULL", "NULL", "NULL", now, "i:1"}},
-        {"bool true", [](auto& a) { a.SetBool("A", true, false); },
+        {"bool true",
+         [](auto& a) { a.SetBool("A", true, false); },
          {"t:PA", "i:3", "NULL", "NULL", "i:1", "NULL", now, "i:1"}},
-        {"bool false", [](auto& a) { a.SetBool("A", false, false); },
+        {"bool false",
+         [](auto& a) { a.SetBool("A", false, false); },
          {"t:PA", "i:3", "NULL", "NULL", "i:0", "NULL", now, "i:1"}},
-        {"long", [](auto& a) { a.SetLong("A", std::int64_t{1} << 40, false); },
+        {"long",
+         [](auto& a) { a.SetLong("A", std::int64_t{1} << 40, false); },
          {"t:PA", "i:4", "NULL", "i:1099511627776", "NULL", "NULL", now, "i:1"}},
-        {"indexer null", [](auto& a) { a.SetItem("A", Base::Value()); },
+        {"indexer null",
+         [](auto& a) { a.SetItem("A", Base::Value()); },
          {"t:PA", "i:2", "NULL", "NULL", "NULL", "NULL", now, "i:1"}},
     };
     RawDb raw(DbFile());
@@ -143,7 +165,11 @@ TEST_F(SqlitePrefsAdapterTest, IndexerWriteDispatchesOnTheValueKind) {
     adapter->SetItem("s", Base::Value(std::string("x")));
     RawDb raw(DbFile());
     EXPECT_EQ(raw.Rows("SELECT key, type FROM KeyValuePair ORDER BY key"),
-              (std::vector<Row>{{"t:b", "i:3"}, {"t:f", "i:1"}, {"t:i", "i:0"}, {"t:l", "i:4"}, {"t:ll", "i:4"},
+              (std::vector<Row>{{"t:b", "i:3"},
+                                {"t:f", "i:1"},
+                                {"t:i", "i:0"},
+                                {"t:l", "i:4"},
+                                {"t:ll", "i:4"},
                                 {"t:s", "i:2"}}));
     EXPECT_THROW(adapter->SetItem("d", Base::Value(1.5)), InvalidCastError);
     EXPECT_TRUE(raw.Row("d").empty());
@@ -256,8 +282,18 @@ TEST_F(SqlitePrefsAdapterTest, AnUnreadableTypeCellReadsAsTheDefault) {
 TEST_F(SqlitePrefsAdapterTest, KeysAndValuesRoundTripWhateverTheyHold) {
     const std::string longText(200000, 'z');
     const std::vector<std::string> texts = {
-        "it's",          "''",   "\"quoted\"", "\nOR ",          "' OR '1'='1", "a'; DROP TABLE KeyValuePair; --",
-        "Grüße, 東京 🎲", "%_*?", "@key",      longText,         "",            "tab\there",
+        "it's",
+        "''",
+        "\"quoted\"",
+        "\nOR ",
+        "' OR '1'='1",
+        "a'; DROP TABLE KeyValuePair; --",
+        "Grüße, 東京 🎲",
+        "%_*?",
+        "@key",
+        longText,
+        "",
+        "tab\there",
     };
     auto adapter = Open("p'");
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -406,9 +442,10 @@ TEST_F(SqlitePrefsAdapterTest, AsThePrimaryBackEndEveryValueSurvivesARelaunch) {
     EXPECT_FALSE(service.GetBool("n", true));
     EXPECT_EQ(Warnings(), std::vector<std::string>());
     // Loading wrote every key back with its own type.
-    EXPECT_EQ(RawDb(DbFile()).Rows("SELECT key, type FROM KeyValuePair ORDER BY key"),
-              (std::vector<Row>{{"t:b", "i:3"}, {"t:f", "i:1"}, {"t:i", "i:0"}, {"t:l", "i:4"}, {"t:n", "i:3"},
-                                {"t:s", "i:2"}}));
+    EXPECT_EQ(
+        RawDb(DbFile()).Rows("SELECT key, type FROM KeyValuePair ORDER BY key"),
+        (std::vector<Row>{
+            {"t:b", "i:3"}, {"t:f", "i:1"}, {"t:i", "i:0"}, {"t:l", "i:4"}, {"t:n", "i:3"}, {"t:s", "i:2"}}));
 }
 
 // ---- migration ----

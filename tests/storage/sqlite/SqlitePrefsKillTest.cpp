@@ -49,7 +49,8 @@ Writer StartWriter(const fs::path& program, const std::string& folder, int round
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        ::execl(program.c_str(), program.c_str(), folder.c_str(), roundText.c_str(), static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), folder.c_str(), roundText.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
