@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "ecs/Context.h"
 #include "ecs/EntityIndex.h"
 #include "ecs/ReactiveSystem.h"
@@ -67,10 +68,20 @@ std::unique_ptr<BenchContext> MakeContext() {
 }
 
 void PerEntity(benchmark::State& state, std::int64_t entities) {
-    state.SetItemsProcessed(state.iterations() * entities);
-    state.counters["per_entity"] =
-        benchmark::Counter(static_cast<double>(entities),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Bench::TimePerItem(state, "per_entity", entities);
+}
+
+// One round: an entity with two value components in every slot of made, then all destroyed.
+void CreateAndDestroy(BenchContext& context, std::vector<BenchEntity*>& made) {
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        BenchEntity* e = context.CreateEntity();
+        e->AddPosition(1, 2, 3);
+        e->AddVelocity(4, 5, 6);
+        made[i] = e;
+    }
+    for (BenchEntity* e : made) {
+        e->Destroy();
+    }
 }
 
 // Create entities with two value components, then destroy them all; the context and its pools
@@ -80,15 +91,7 @@ void BM_EcsCreateAndDestroy(benchmark::State& state) {
     auto context = MakeContext();
     std::vector<BenchEntity*> made(static_cast<std::size_t>(n));
     for (auto _ : state) {
-        for (int i = 0; i < n; ++i) {
-            BenchEntity* e = context->CreateEntity();
-            e->AddPosition(1, 2, 3);
-            e->AddVelocity(4, 5, 6);
-            made[static_cast<std::size_t>(i)] = e;
-        }
-        for (BenchEntity* e : made) {
-            e->Destroy();
-        }
+        CreateAndDestroy(*context, made);
     }
     PerEntity(state, n);
 }
@@ -100,15 +103,7 @@ void BM_EcsCreateAndDestroyFreshContext(benchmark::State& state) {
     std::vector<BenchEntity*> made(static_cast<std::size_t>(n));
     for (auto _ : state) {
         auto context = MakeContext();
-        for (int i = 0; i < n; ++i) {
-            BenchEntity* e = context->CreateEntity();
-            e->AddPosition(1, 2, 3);
-            e->AddVelocity(4, 5, 6);
-            made[static_cast<std::size_t>(i)] = e;
-        }
-        for (BenchEntity* e : made) {
-            e->Destroy();
-        }
+        CreateAndDestroy(*context, made);
         state.PauseTiming();
         context.reset();
         state.ResumeTiming();

@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/Format.h"
+#include "bench/BenchSupport.h"
 #include "engine/Coroutine.h"
 #include "engine/Player.h"
 #include "engine/PreferenceStore.h"
@@ -15,25 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary directory, removed at the end.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tessara-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void FillStore(Engine::PreferenceStore& store, int keys) {
     for (int i = 0; i < keys; ++i) {
@@ -52,18 +32,9 @@ void FillStore(Engine::PreferenceStore& store, int keys) {
     }
 }
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    std::size_t index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
 // Saving 1,000 keys: the full atomic replace (write, flush to disk, rename, flush the folder).
 void BM_PreferenceStoreSave1000Keys(benchmark::State& state) {
-    BenchFolder folder;
+    Bench::TempFolder folder("tessara-bench");
     Engine::PreferenceStore store(folder.Path() / "prefs.dat");
     FillStore(store, 1000);
     std::vector<double> micros;
@@ -76,14 +47,14 @@ void BM_PreferenceStoreSave1000Keys(benchmark::State& state) {
         benchmark::DoNotOptimize(ok);
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    state.counters["median_us"] = Percentile(micros, 0.5);
-    state.counters["p99_us"] = Percentile(micros, 0.99);
+    state.counters["median_us"] = Bench::Percentile(micros, 0.5);
+    state.counters["p99_us"] = Bench::Percentile(micros, 0.99);
     state.counters["bytes"] = static_cast<double>(fs::file_size(folder.Path() / "prefs.dat"));
 }
 BENCHMARK(BM_PreferenceStoreSave1000Keys)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 void BM_PreferenceStoreGetCachedInt(benchmark::State& state) {
-    BenchFolder folder;
+    Bench::TempFolder folder("tessara-bench");
     Engine::PreferenceStore store(folder.Path() / "prefs.dat");
     FillStore(store, 1000);
     const std::string key = "key_501";  // among 1,000 keys
@@ -94,7 +65,7 @@ void BM_PreferenceStoreGetCachedInt(benchmark::State& state) {
 BENCHMARK(BM_PreferenceStoreGetCachedInt);
 
 void BM_PreferenceStoreSetCachedInt(benchmark::State& state) {
-    BenchFolder folder;
+    Bench::TempFolder folder("tessara-bench");
     Engine::PreferenceStore store(folder.Path() / "prefs.dat");
     FillStore(store, 1000);
     const std::string key = "key_501";
@@ -107,7 +78,7 @@ void BM_PreferenceStoreSetCachedInt(benchmark::State& state) {
 BENCHMARK(BM_PreferenceStoreSetCachedInt);
 
 void BM_PreferenceStoreGetCachedString(benchmark::State& state) {
-    BenchFolder folder;
+    Bench::TempFolder folder("tessara-bench");
     Engine::PreferenceStore store(folder.Path() / "prefs.dat");
     FillStore(store, 1000);
     const std::string key = "key_500";

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "framework/core/EventSystem/EventDispatcher.h"
 
 using namespace Corvane::Framework::Core::EventSystem;
@@ -20,8 +21,6 @@ static void BM_DispatchToTenListeners(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(calls);
     EventDispatcher::Reset();
-    state.SetItemsProcessed(state.iterations());
-    state.counters["dispatches_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Bench::ItemRate(state, "dispatches_per_s");
 }
 BENCHMARK(BM_DispatchToTenListeners);

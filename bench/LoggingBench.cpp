@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bench/BenchSupport.h"
 #include "engine/Debug.h"
 #include "framework/core/Logging/Logger.h"
 
@@ -31,8 +32,6 @@ static void BM_WarnLineToDiscardingSink(benchmark::State& state) {
     }
     Engine::Debug::RemoveSink(sink);
     Engine::Debug::SetConsoleEnabled(true);
-    state.SetItemsProcessed(state.iterations());
-    state.counters["lines_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Bench::ItemRate(state, "lines_per_s");
 }
 BENCHMARK(BM_WarnLineToDiscardingSink);

@@ -1,10 +1,13 @@
 #pragma once
 
-// Shared by the web benchmarks: a small keep-alive HTTP server on 127.0.0.1 and a run of the curl
-// command-line tool in parallel mode against it, to set the engine's figures beside.
+// Shared by the web benchmarks: a small keep-alive HTTP server on 127.0.0.1, a run of the curl
+// command-line tool in parallel mode against it, to set the engine's figures beside, and the loop
+// that measures a client and the tool against each other.
 
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <spawn.h>
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -168,6 +172,106 @@ inline double RunCurlTool(const TinyServer& server, int requests, int parallel,
         return -1;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One run of a client through its requests: the wall time, the times it was stepped (frames or
+// polls), the requests answered 200, and the heap grown per request in flight at the peak.
+struct ClientRun {
+    double seconds = 0;
+    long long steps = 0;
+    int ok = 0;
+    double bytesPerInFlight = 0;
+};
+
+// Keeps inFlight of the requests going, the next one started as each ends, until all have ended.
+// send(i, done) starts request i and calls done(answered) when it ends, answered being whether it
+// came back 200; step() advances the client once. The heap is measured from the call on, and
+// sampled after every step that leaves the full number in flight.
+template <class Send, class Step>
+ClientRun KeepInFlight(int requests, int inFlight, Send&& send, Step&& step) {
+    ClientRun run;
+    int started = 0;
+    int finished = 0;
+    const std::size_t baseline = mallinfo2().uordblks;
+    std::size_t peak = baseline;
+
+    const auto start = std::chrono::steady_clock::now();
+    std::function<void()> startOne = [&] {
+        const int i = started++;
+        send(i, [&](bool answered) {
+            ++finished;
+            if (answered) {
+                ++run.ok;
+            }
+            if (started < requests) {
+                startOne();
+            }
+        });
+    };
+    while (started < inFlight) {
+        startOne();
+    }
+    while (finished < requests) {
+        step();
+        ++run.steps;
+        if (started - finished == inFlight) {
+            peak = std::max(peak, mallinfo2().uordblks);
+        }
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.bytesPerInFlight = static_cast<double>(peak - baseline) / inFlight;
+    return run;
+}
+
+// The counters a client's figures go under beside the tool's.
+struct ClientCounters {
+    const char* requestsPerSecond;  // e.g. "driver_req_per_s"
+    const char* stepsPerRequest;    // e.g. "polls_per_req"
+};
+
+// Each iteration runs the client once (runClient() gives its ClientRun over the given number of
+// requests, inFlight at a time), then the curl tool over the same URLs; the iteration's manual time
+// is the client's. The tool's config file is a temporary named after configName and the process,
+// removed at the end. Counters: the client's requests per second, curl_tool_req_per_s, ratio
+// (client / tool), the client's steps per request, bytes_per_in_flight (the largest of the runs)
+// and failed (requests not answered 200, over all runs).
+inline void CompareWithCurlTool(benchmark::State& state, const TinyServer& server, int requests, int inFlight,
+                                const std::string& configName, const ClientCounters& counters,
+                                const std::function<ClientRun()>& runClient) {
+    const auto config =
+        std::filesystem::temp_directory_path() / (configName + "-" + std::to_string(::getpid()) + ".cfg");
+    double clientSeconds = 0;
+    double curlSeconds = 0;
+    long long steps = 0;
+    double bytesPerInFlight = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        ClientRun run = runClient();
+        double tool = RunCurlTool(server, requests, inFlight, config);
+        if (tool < 0) {
+            state.SkipWithError("the curl tool did not run");
+            break;
+        }
+        failures += requests - run.ok;
+        clientSeconds += run.seconds;
+        curlSeconds += tool;
+        steps += run.steps;
+        bytesPerInFlight = std::max(bytesPerInFlight, run.bytesPerInFlight);
+        state.SetIterationTime(run.seconds);
+    }
+    std::filesystem::remove(config);
+    if (state.iterations() == 0 || clientSeconds <= 0) {
+        return;
+    }
+    const double n = static_cast<double>(state.iterations()) * requests;
+    const double clientRps = n / clientSeconds;
+    const double curlRps = n / curlSeconds;
+    state.counters[counters.requestsPerSecond] = clientRps;
+    state.counters["curl_tool_req_per_s"] = curlRps;
+    state.counters["ratio"] = clientRps / curlRps;
+    state.counters[counters.stepsPerRequest] = static_cast<double>(steps) / n;
+    state.counters["bytes_per_in_flight"] = bytesPerInFlight;
+    state.counters["failed"] = failures;
 }
 
 }  // namespace Bench

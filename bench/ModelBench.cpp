@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "game/model/Game/GameContext.h"
 
 namespace {
@@ -46,10 +47,7 @@ void UntypedCycle(Board& board, float t) {
 }
 
 void PerCycle(benchmark::State& state, std::int64_t entities) {
-    state.SetItemsProcessed(state.iterations() * entities);
-    state.counters["per_cycle"] =
-        benchmark::Counter(static_cast<double>(entities),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Bench::TimePerItem(state, "per_cycle", entities);
 }
 
 void BM_ModelPositionTyped(benchmark::State& state) {

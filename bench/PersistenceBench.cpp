@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "base/Format.h"
 #include "base/Reset.h"
+#include "bench/BenchSupport.h"
 #include "engine/Debug.h"
 #include "engine/PreferenceStore.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
@@ -18,28 +17,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Corvane::Framework::Services::Persistence::PersistencyService;
 using Corvane::Framework::Services::Persistence::Adapters::IDataStoreAdapter;
 using Corvane::Framework::Services::Persistence::Adapters::PlayerPrefsAdapter;
 
-// A fresh folder under the system's temporary directory, removed at the end.
-class PersistenceBenchFolder {
+// A fresh folder for the store file, removed at the end.
+class PersistenceBenchFolder : public Bench::TempFolder {
 public:
-    PersistenceBenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tessara-persist-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~PersistenceBenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File() const { return (path_ / "prefs.dat").string(); }
-
-private:
-    fs::path path_;
+    PersistenceBenchFolder() : TempFolder("tessara-persist-bench") {}
+    std::string File() const { return (Path() / "prefs.dat").string(); }
 };
 
 // A woken service over a preference-store adapter over a store in a fresh folder.
@@ -93,19 +79,8 @@ void FillService(PersistencyService& service, const std::vector<std::string>& ke
     }
 }
 
-double PersistencePercentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    std::size_t index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
 void SetRate(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations());
-    state.counters["ops/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Bench::ItemRate(state, "ops/s");
 }
 
 // Cached reads over 16 keys of 1,000.
@@ -189,8 +164,8 @@ void BM_Persistency_PersistData1000Keys(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    state.counters["median_us"] = PersistencePercentile(micros, 0.5);
-    state.counters["p99_us"] = PersistencePercentile(micros, 0.99);
+    state.counters["median_us"] = Bench::Percentile(micros, 0.5);
+    state.counters["p99_us"] = Bench::Percentile(micros, 0.99);
 }
 BENCHMARK(BM_Persistency_PersistData1000Keys)->Unit(benchmark::kMicrosecond);
 
@@ -205,8 +180,7 @@ void BM_Persistency_StartupSync1000Keys(benchmark::State& state) {
         FillService(service, BenchKeys(1000));
         service.PersistData();
     }
-    ::Base::ResetAllSingletons();
-    Engine::Debug::SetConsoleEnabled(false);
+    Bench::QuietSingletons quiet;
     std::vector<double> micros;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -218,9 +192,8 @@ void BM_Persistency_StartupSync1000Keys(benchmark::State& state) {
         benchmark::DoNotOptimize(service.GetKeys().size());
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    state.counters["median_us"] = PersistencePercentile(micros, 0.5);
-    state.counters["p99_us"] = PersistencePercentile(micros, 0.99);
-    ::Base::ResetAllSingletons();
+    state.counters["median_us"] = Bench::Percentile(micros, 0.5);
+    state.counters["p99_us"] = Bench::Percentile(micros, 0.99);
 }
 BENCHMARK(BM_Persistency_StartupSync1000Keys)->Unit(benchmark::kMicrosecond);
 

@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "base/Reset.h"
+#include "bench/BenchSupport.h"
 #include "engine/Coroutine.h"
-#include "engine/Debug.h"
 #include "engine/Player.h"
 #include "framework/core/Scene/SceneAttachment.h"
 #include "framework/core/Scene/TaskSchedulerService.h"
@@ -26,7 +25,13 @@ Engine::Coroutine EveryFrame() {
     }
 }
 
-void PerTaskCounter(benchmark::State& state) {
+// Steps one frame, then frames back to back as the benchmark's iterations; the counter is a
+// frame's cost per task.
+void StepFrames(benchmark::State& state, Engine::Player& player) {
+    player.Step(1.0f / 60);
+    for (auto _ : state) {
+        player.Step(1.0f / 60);
+    }
     state.counters["per_task"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kTasks,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -34,59 +39,35 @@ void PerTaskCounter(benchmark::State& state) {
 
 // One frame of the hub with 10,000 tasks in a timed wait that does not end.
 void BM_SceneAttachment_FrameWithWaitingTasks(benchmark::State& state) {
-    ::Base::ResetAllSingletons();
-    Engine::Debug::SetConsoleEnabled(false);
-    {
-        Engine::Player player;
-        for (int i = 0; i < kTasks; ++i) {
-            SceneAttachment::AttachCoroutine(WaitLong());
-        }
-        player.Step(1.0f / 60);
-        for (auto _ : state) {
-            player.Step(1.0f / 60);
-        }
-        PerTaskCounter(state);
+    Bench::QuietSingletons quiet;
+    Engine::Player player;
+    for (int i = 0; i < kTasks; ++i) {
+        SceneAttachment::AttachCoroutine(WaitLong());
     }
-    ::Base::ResetAllSingletons();
+    StepFrames(state, player);
 }
 BENCHMARK(BM_SceneAttachment_FrameWithWaitingTasks);
 
 // The same with the waits scheduled through the task scheduler service.
 void BM_SceneAttachment_FrameWithScheduledTasks(benchmark::State& state) {
-    ::Base::ResetAllSingletons();
-    Engine::Debug::SetConsoleEnabled(false);
-    {
-        Engine::Player player;
-        TaskSchedulerService scheduler;
-        for (int i = 0; i < kTasks; ++i) {
-            scheduler.ScheduleTask(1.0e9f, [] {});
-        }
-        player.Step(1.0f / 60);
-        for (auto _ : state) {
-            player.Step(1.0f / 60);
-        }
-        PerTaskCounter(state);
+    Bench::QuietSingletons quiet;
+    Engine::Player player;
+    TaskSchedulerService scheduler;
+    for (int i = 0; i < kTasks; ++i) {
+        scheduler.ScheduleTask(1.0e9f, [] {});
     }
-    ::Base::ResetAllSingletons();
+    StepFrames(state, player);
 }
 BENCHMARK(BM_SceneAttachment_FrameWithScheduledTasks);
 
 // For comparison: 10,000 tasks that wake on every frame.
 void BM_SceneAttachment_FrameWithTasksResumedEachFrame(benchmark::State& state) {
-    ::Base::ResetAllSingletons();
-    Engine::Debug::SetConsoleEnabled(false);
-    {
-        Engine::Player player;
-        for (int i = 0; i < kTasks; ++i) {
-            SceneAttachment::AttachCoroutine(EveryFrame());
-        }
-        player.Step(1.0f / 60);
-        for (auto _ : state) {
-            player.Step(1.0f / 60);
-        }
-        PerTaskCounter(state);
+    Bench::QuietSingletons quiet;
+    Engine::Player player;
+    for (int i = 0; i < kTasks; ++i) {
+        SceneAttachment::AttachCoroutine(EveryFrame());
     }
-    ::Base::ResetAllSingletons();
+    StepFrames(state, player);
 }
 BENCHMARK(BM_SceneAttachment_FrameWithTasksResumedEachFrame);
 

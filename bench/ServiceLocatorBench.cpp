@@ -3,8 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "base/Reset.h"
-#include "engine/Debug.h"
+#include "bench/BenchSupport.h"
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
@@ -45,25 +44,20 @@ using namespace ServiceLocatorBenchTypes;
 
 // A typed lookup of a started service among 32 booted ones.
 void BM_ServiceLocator_GetService(benchmark::State& state) {
-    ::Base::ResetAllSingletons();
-    Engine::Debug::SetConsoleEnabled(false);
+    Bench::QuietSingletons quiet;
     LoadAll(std::make_integer_sequence<int, kServices>());
     auto& locator = ServiceLocator::Instance();
     for (auto _ : state) {
         auto service = locator.GetService<IBenchService<17>>();
         benchmark::DoNotOptimize(service.get());
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["lookups/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    ::Base::ResetAllSingletons();
+    Bench::ItemRate(state, "lookups/s");
 }
 BENCHMARK(BM_ServiceLocator_GetService);
 
 // The untyped form, and lookups that go round several types.
 void BM_ServiceLocator_GetServiceMixed(benchmark::State& state) {
-    ::Base::ResetAllSingletons();
-    Engine::Debug::SetConsoleEnabled(false);
+    Bench::QuietSingletons quiet;
     LoadAll(std::make_integer_sequence<int, kServices>());
     auto& locator = ServiceLocator::Instance();
     for (auto _ : state) {
@@ -76,10 +70,7 @@ void BM_ServiceLocator_GetServiceMixed(benchmark::State& state) {
         benchmark::DoNotOptimize(c.get());
         benchmark::DoNotOptimize(d.get());
     }
-    state.SetItemsProcessed(state.iterations() * 4);
-    state.counters["lookups/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * 4), benchmark::Counter::kIsRate);
-    ::Base::ResetAllSingletons();
+    Bench::ItemRate(state, "lookups/s", 4);
 }
 BENCHMARK(BM_ServiceLocator_GetServiceMixed);
 

@@ -2,11 +2,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/Debug.h"
 #include "storage/sqlite/SqliteDatabase.h"
 #include "storage/sqlite/SqliteQueryBuilder.h"
@@ -40,13 +39,6 @@ BENCHMARK(BM_SqliteBuildSelectText);
 
 constexpr int kRows = 10000;
 
-std::string BenchFolder() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tessara-bench-sqlite-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
 SqliteTable PrefsTable() {
     SqliteTable t("KeyValuePair", "key", SqliteFieldType::String);
     t.AddField("type", SqliteFieldType::Int, false);
@@ -75,7 +67,8 @@ std::vector<std::vector<SqliteField>> Rows() {
 // per second and their ratio (wrapper / raw).
 void BM_SqliteReplaceRowsVsRawInsert(benchmark::State& state) {
     Engine::Debug::SetConsoleEnabled(false);
-    std::string folder = BenchFolder();
+    Bench::TempFolder dir("tessara-bench-sqlite");
+    const std::string folder = dir.Path().string();
     SqliteDatabase db(SqliteSchema(SqliteDatabaseInfo{folder + "/bench.db", "bench"}, PrefsTable()));
     db.Query("PRAGMA synchronous=OFF");
 
@@ -136,7 +129,6 @@ void BM_SqliteReplaceRowsVsRawInsert(benchmark::State& state) {
     sqlite3_finalize(insert);
     sqlite3_close(raw);
     db.CloseConnectionImmediately();
-    std::filesystem::remove_all(folder);
     Engine::Debug::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_SqliteReplaceRowsVsRawInsert)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,13 +4,12 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/Debug.h"
 #include "storage/sqlite/Adapters/SqlitePrefsAdapter.h"
 
@@ -21,23 +20,12 @@ using Corvane::Framework::Services::Persistence::Adapters::SqlitePrefsAdapter;
 constexpr int kKeys = 1000;
 const std::string kValue = "{\"level\":\"default\",\"score\":1234}";
 
-// A fresh folder, removed when the benchmark ends.
-class BenchFolder {
+// A fresh folder for the database, removed when the benchmark ends.
+class BenchFolder : public Bench::TempFolder {
 public:
-    BenchFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("tessara-bench-prefs-" + std::to_string(std::random_device{}()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string Path() const { return path_.string(); }
-    std::string Db() const { return (path_ / "_PlayerPrefs.db").string(); }
-
-private:
-    std::filesystem::path path_;
+    BenchFolder() : TempFolder("tessara-bench-prefs") {}
+    std::string Folder() const { return Path().string(); }
+    std::string Db() const { return (Path() / "_PlayerPrefs.db").string(); }
 };
 
 std::vector<std::string> Keys() {
@@ -57,7 +45,7 @@ void QuietLog() {
 void BM_PrefsSetString(benchmark::State& state) {
     QuietLog();
     BenchFolder folder;
-    SqlitePrefsAdapter adapter("", folder.Path());
+    SqlitePrefsAdapter adapter("", folder.Folder());
     const auto keys = Keys();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -75,13 +63,13 @@ void BM_PrefsGetString(benchmark::State& state) {
     BenchFolder folder;
     const auto keys = Keys();
     const bool inProcess = state.range(0) == 1;
-    std::unique_ptr<SqlitePrefsAdapter> adapter = std::make_unique<SqlitePrefsAdapter>("", folder.Path());
+    std::unique_ptr<SqlitePrefsAdapter> adapter = std::make_unique<SqlitePrefsAdapter>("", folder.Folder());
     for (const auto& key : keys) {
         adapter->SetString(key, kValue, false);
     }
     if (!inProcess) {
         adapter.reset();
-        adapter = std::make_unique<SqlitePrefsAdapter>("", folder.Path());
+        adapter = std::make_unique<SqlitePrefsAdapter>("", folder.Folder());
     }
     std::size_t i = 0;
     for (auto _ : state) {

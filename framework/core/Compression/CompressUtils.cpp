@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "base/Base64.h"
 #include "base/Format.h"
+#include "base/Utf8.h"
 
 namespace Corvane::Framework::Core::Compression {
 
@@ -44,66 +46,6 @@ public:
     InflateStream& operator=(const InflateStream&) = delete;
     z_stream stream{};
 };
-
-void AppendReplacement(std::string& out) {
-    out += "\xEF\xBF\xBD";
-}
-
-// Copies the bytes, replacing each maximal ill-formed subsequence with U+FFFD.
-std::string DecodeUtf8(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        if (b0 < 0x80) {
-            out.push_back(static_cast<char>(b0));
-            ++i;
-            continue;
-        }
-        std::size_t need = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            need = 1;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            need = 2;
-            lo = b0 == 0xE0 ? 0xA0 : 0x80;
-            hi = b0 == 0xED ? 0x9F : 0xBF;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            need = 3;
-            lo = b0 == 0xF0 ? 0x90 : 0x80;
-            hi = b0 == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            AppendReplacement(out);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (std::size_t k = 0; k < need; ++k, ++j) {
-            if (j >= n) {
-                ok = false;
-                break;
-            }
-            const auto b = static_cast<unsigned char>(bytes[j]);
-            const unsigned char low = k == 0 ? lo : 0x80;
-            const unsigned char high = k == 0 ? hi : 0xBF;
-            if (b < low || b > high) {
-                ok = false;
-                break;
-            }
-        }
-        if (ok) {
-            out.append(bytes, i, j - i);
-        } else {
-            AppendReplacement(out);
-        }
-        i = j;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -204,7 +146,7 @@ std::string CompressUtils::DecompressGzip(std::string_view text) {
     if (s.avail_in != 0) {
         throw std::runtime_error("The compressed text carries data after its gzip stream.");
     }
-    return DecodeUtf8(out);
+    return Base::Utf8Sanitize(std::move(out));
 }
 
 }  // namespace Corvane::Framework::Core::Compression

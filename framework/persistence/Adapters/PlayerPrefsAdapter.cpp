@@ -1,7 +1,6 @@
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 
 #include <charconv>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -10,8 +9,13 @@
 #include "base/TypeName.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/persistence/Adapters/AdapterErrors.h"
+#include "framework/persistence/Adapters/AdapterValues.h"
 
 namespace Corvane::Framework::Services::Persistence::Adapters {
+
+using AdapterValues::ParseBool;
+using AdapterValues::ParseInt32;
+using AdapterValues::ThrowFormat;
 
 namespace {
 
@@ -48,35 +52,11 @@ bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-std::optional<bool> ParseBool(std::string_view text) {
-    text = Base::TrimAscii(text);
-    if (Base::EqualsIgnoreCaseAscii(text, "True")) {
-        return true;
-    }
-    if (Base::EqualsIgnoreCaseAscii(text, "False")) {
-        return false;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    auto v = Base::ParseInt64(Base::TrimAscii(text));
-    if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
-        *v > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(*v);
-}
-
 // Decimal digits of an integer, in a caller's buffer.
 template <class I>
 std::string_view IntegerText(char (&buf)[24], I value) {
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
-}
-
-[[noreturn]] void ThrowFormat() {
-    throw FormatError("Input string was not in a correct format.");
 }
 
 }  // namespace
@@ -388,19 +368,7 @@ void PlayerPrefsAdapter::SetItem(const std::string& key, const ::Base::Value& va
         throw std::invalid_argument("Value cannot be null.");
     }
     logger_.Debug("Setting object of type: {0} for Key: {1}", ValueTypeName(value), key);
-    if (const auto* i = value.TryGet<std::int32_t>()) {
-        SetInt(key, *i, false);
-    } else if (const auto* f = value.TryGet<float>()) {
-        SetFloat(key, *f, false);
-    } else if (const auto* b = value.TryGet<bool>()) {
-        SetBool(key, *b, false);
-    } else if (const auto* l = value.TryGet<std::int64_t>()) {
-        SetLong(key, *l, false);
-    } else if (const auto* ll = value.TryGet<long long>()) {
-        SetLong(key, static_cast<std::int64_t>(*ll), false);
-    } else if (const auto* s = value.TryGet<std::string>()) {
-        SetString(key, *s, false);
-    } else {
+    if (!AdapterValues::SetByKind(*this, key, value)) {
         logger_.Debug("UNKNOWN TYPE DETECTED FOR VALUE, SETTING WITH ASSEMBLY DATA for Key: {0}", key);
         SetString(key, SerializeObject(value), false);
     }

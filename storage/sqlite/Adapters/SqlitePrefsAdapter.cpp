@@ -12,6 +12,7 @@
 #include "base/Text.h"
 #include "base/TypeName.h"
 #include "framework/persistence/Adapters/AdapterErrors.h"
+#include "framework/persistence/Adapters/AdapterValues.h"
 #include "storage/sqlite/Adapters/PrefsValues.h"
 #include "storage/sqlite/Driver/SqliteCommand.h"
 #include "storage/sqlite/Driver/SqliteConnection.h"
@@ -27,6 +28,9 @@ using SQLite::SqliteField;
 using SQLite::SqliteFieldType;
 using SQLite::SqliteValue;
 namespace Driver = SQLite::Driver;
+using AdapterValues::ParseBool;
+using AdapterValues::ParseInt32;
+using AdapterValues::ThrowFormat;
 
 namespace {
 
@@ -50,30 +54,6 @@ constexpr int kBusyTimeoutMs = 5000;
 
 // Row positions of the written columns.
 enum RowSlot : std::size_t { kKey, kType, kString, kInt, kBool, kFloat, kUpdatedAt, kRevision, kSlots };
-
-[[noreturn]] void ThrowFormat() {
-    throw FormatError("Input string was not in a correct format.");
-}
-
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    auto v = ::Base::ParseInt64(::Base::TrimAscii(text));
-    if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
-        *v > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(*v);
-}
-
-std::optional<bool> ParseBool(std::string_view text) {
-    text = ::Base::TrimAscii(text);
-    if (::Base::EqualsIgnoreCaseAscii(text, "True")) {
-        return true;
-    }
-    if (::Base::EqualsIgnoreCaseAscii(text, "False")) {
-        return false;
-    }
-    return std::nullopt;
-}
 
 // A column value as the adapter works with it: INTEGER as a 64-bit integer, TEXT as text, NULL as
 // none; a REAL stays a double except in the float column, which reads as a float.
@@ -397,19 +377,7 @@ void SqlitePrefsAdapter::SetValue(const std::string& key, const ::Base::Value& v
 void SqlitePrefsAdapter::SetItem(const std::string& key, const ::Base::Value& value) {
     if (value.IsNull()) {
         SetValue(key, ::Base::Value(), DataType::String, typeid(std::string));
-    } else if (const auto* i = value.TryGet<std::int32_t>()) {
-        SetInt(key, *i, false);
-    } else if (const auto* f = value.TryGet<float>()) {
-        SetFloat(key, *f, false);
-    } else if (const auto* b = value.TryGet<bool>()) {
-        SetBool(key, *b, false);
-    } else if (const auto* l = value.TryGet<std::int64_t>()) {
-        SetLong(key, *l, false);
-    } else if (const auto* ll = value.TryGet<long long>()) {
-        SetLong(key, static_cast<std::int64_t>(*ll), false);
-    } else if (const auto* s = value.TryGet<std::string>()) {
-        SetString(key, *s, false);
-    } else {
+    } else if (!AdapterValues::SetByKind(*this, key, value)) {
         throw InvalidCastError("Specified cast is not valid.");
     }
 }

@@ -40,6 +40,33 @@ void Check(const std::vector<Case>& cases) {
     }
 }
 
+// A build that selects from "user u" with the WHERE conditions fill writes, and the text it gives
+// for the clause.
+std::function<void(SqliteQueryBuilder&)> UserWhere(
+    std::function<void(ConditionalExprScope<SqliteQueryBuilder>&)> fill) {
+    return [fill](SqliteQueryBuilder& b) {
+        auto& scope = b.Select("user", "u").Where();
+        fill(scope);
+        scope.End();
+    };
+}
+std::string UserWhereText(const std::string& clause) {
+    return "SELECT * \nFROM user u\nWHERE \n\t" + clause + " \n\n";
+}
+
+// A build that selects the items fill writes from "user u", and the text it gives for them.
+std::function<void(SqliteQueryBuilder&)> UserFields(
+    std::function<void(SelectFields<SqliteQueryBuilder>&)> fill) {
+    return [fill](SqliteQueryBuilder& b) {
+        auto& f = b.Select("user", "u").Fields();
+        fill(f);
+        f.End();
+    };
+}
+std::string UserFieldsText(const std::string& items) {
+    return "SELECT " + items + "\nFROM user u\n\n";
+}
+
 TEST(QueryBuilderTest, ClauseLayout) {
     Check({
         {"table only", [](auto& b) { b.Select("t", ""); }, "SELECT * \nFROM t\n\n"},
@@ -112,16 +139,8 @@ TEST(QueryBuilderTest, ClauseLayout) {
 }
 
 TEST(QueryBuilderTest, Conditions) {
-    auto where = [](std::function<void(ConditionalExprScope<SqliteQueryBuilder>&)> fill) {
-        return [fill](SqliteQueryBuilder& b) {
-            auto& scope = b.Select("user", "u").Where();
-            fill(scope);
-            scope.End();
-        };
-    };
-    auto text = [](const std::string& clause) {
-        return "SELECT * \nFROM user u\nWHERE \n\t" + clause + " \n\n";
-    };
+    const auto where = UserWhere;
+    const auto text = UserWhereText;
     Check({
         {"worked example", where([](auto& w) {
              w.Expr("u", "id").GreaterThan(5).Batch().Expr("name").Like("a%").Or({"name IS NULL"}).End();
@@ -327,14 +346,8 @@ TEST(QueryBuilderTest, HavingConditions) {
 }
 
 TEST(QueryBuilderTest, SelectItemsAndFunctions) {
-    auto fields = [](std::function<void(SelectFields<SqliteQueryBuilder>&)> fill) {
-        return [fill](SqliteQueryBuilder& b) {
-            auto& f = b.Select("user", "u").Fields();
-            fill(f);
-            f.End();
-        };
-    };
-    auto text = [](const std::string& items) { return "SELECT " + items + "\nFROM user u\n\n"; };
+    const auto fields = UserFields;
+    const auto text = UserFieldsText;
     Check({
         {"direct aggregates", fields([](auto& f) {
              f.Count("id", "n").Count("u", "id", "").Sum("score", "total").Avg("u", "score", "mean");
@@ -473,14 +486,8 @@ TEST(QueryBuilderTest, FunctionTakesOneArgument) {
 }
 
 TEST(QueryBuilderTest, CaseExpressions) {
-    auto fields = [](std::function<void(SelectFields<SqliteQueryBuilder>&)> fill) {
-        return [fill](SqliteQueryBuilder& b) {
-            auto& f = b.Select("user", "u").Fields();
-            fill(f);
-            f.End();
-        };
-    };
-    auto text = [](const std::string& items) { return "SELECT " + items + "\nFROM user u\n\n"; };
+    const auto fields = UserFields;
+    const auto text = UserFieldsText;
     Check({
         {"worked example",
          fields([](auto& f) { f.template Case<int>("level", "tier").When(1, 10).When(2, 20).Else(0); }),
@@ -620,16 +627,8 @@ TEST(QueryBuilderTest, Joins) {
 }
 
 TEST(QueryBuilderTest, SubQueries) {
-    auto where = [](std::function<void(ConditionalExprScope<SqliteQueryBuilder>&)> fill) {
-        return [fill](SqliteQueryBuilder& b) {
-            auto& scope = b.Select("user", "u").Where();
-            fill(scope);
-            scope.End();
-        };
-    };
-    auto text = [](const std::string& clause) {
-        return "SELECT * \nFROM user u\nWHERE \n\t" + clause + " \n\n";
-    };
+    const auto where = UserWhere;
+    const auto text = UserWhereText;
     Check({
         {"in", where([](auto& w) { w.Expr("id").In().Select("banned", "").Fields({"user_id"}).End(); }),
          text("id IN (SELECT user_id\nFROM banned\n\n)")},

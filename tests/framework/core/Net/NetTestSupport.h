@@ -13,7 +13,7 @@
 #include "engine/WebFakeBackend.h"
 #include "framework/core/Net/Http/ResponseData.h"
 #include "framework/core/Scene/CoroutineController.h"
-#include "tests/support/TestSupport.h"
+#include "tests/framework/core/PlayerFixture.h"
 
 namespace NetTest {
 
@@ -21,28 +21,15 @@ using Corvane::Framework::Core::Network::Http::HttpResponseHandler;
 using Corvane::Framework::Core::Network::Http::ResponseData;
 
 // A player of the test's own with the scene hub's controller, and the captured engine log.
-class FrameTest : public TestSupport::SingletonTest {
+class FrameTest : public CoreTest::PlayerFixture {
 protected:
-    void SetUp() override {
-        SingletonTest::SetUp();
-        capture.emplace();
-        player.emplace();
-    }
     void TearDown() override {
         player.reset();
         Engine::WebBackend::Install(nullptr);
-        capture.reset();
-        SingletonTest::TearDown();
-    }
-    void Frames(int n, float dt = 0.25f) {
-        for (int i = 0; i < n; ++i) {
-            player->Step(dt);
-        }
+        PlayerFixture::TearDown();
     }
     Engine::CapturingLogSink& Log() { return capture->Sink(); }
 
-    std::optional<Engine::ScopedLogCapture> capture;
-    std::optional<Engine::Player> player;
     std::shared_ptr<Corvane::Framework::Core::Scene::CoroutineController> controller =
         std::make_shared<Corvane::Framework::Core::Scene::CoroutineController>();
 };

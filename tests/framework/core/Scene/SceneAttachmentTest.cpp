@@ -13,7 +13,7 @@
 #include "engine/Time.h"
 #include "framework/core/Scene/CoroutineController.h"
 #include "framework/core/Scene/SceneAttachment.h"
-#include "tests/support/TestSupport.h"
+#include "tests/framework/core/PlayerFixture.h"
 
 namespace {
 
@@ -21,26 +21,7 @@ using Corvane::Framework::Core::Scene::CoroutineController;
 using Corvane::Framework::Core::Scene::SceneAttachment;
 using Engine::LogType;
 
-class SceneAttachmentTest : public TestSupport::SingletonTest {
-protected:
-    void SetUp() override {
-        SingletonTest::SetUp();
-        capture.emplace();
-        player.emplace();
-    }
-    void TearDown() override {
-        player.reset();
-        capture.reset();
-        SingletonTest::TearDown();
-    }
-    void Frames(int n, float dt = 0.25f) {
-        for (int i = 0; i < n; ++i) {
-            player->Step(dt);
-        }
-    }
-    std::optional<Engine::ScopedLogCapture> capture;
-    std::optional<Engine::Player> player;
-};
+class SceneAttachmentTest : public CoreTest::PlayerFixture {};
 
 // Counts the frames it runs on, for ever.
 Engine::Coroutine CountFrames(int* count) {

@@ -12,7 +12,7 @@
 #include "framework/core/Scene/TaskSchedulerService.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
-#include "tests/support/TestSupport.h"
+#include "tests/framework/core/PlayerFixture.h"
 
 namespace {
 
@@ -22,26 +22,10 @@ using Corvane::Framework::Core::Services::Base::ServiceBatch;
 using Corvane::Framework::Core::Services::Base::ServiceLocator;
 using Corvane::Framework::Core::Services::Base::ServiceStatus;
 
-class TaskSchedulerServiceTest : public TestSupport::SingletonTest {
+class TaskSchedulerServiceTest : public CoreTest::PlayerFixture {
 protected:
-    void SetUp() override {
-        SingletonTest::SetUp();
-        capture.emplace();
-        player.emplace();
-    }
-    void TearDown() override {
-        player.reset();
-        capture.reset();
-        SingletonTest::TearDown();
-    }
     // Steps frames of 0.1 s.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            player->Step(0.1f);
-        }
-    }
-    std::optional<Engine::ScopedLogCapture> capture;
-    std::optional<Engine::Player> player;
+    void Frames(int n) { PlayerFixture::Frames(n, 0.1f); }
     TaskSchedulerService scheduler;
 };
 
