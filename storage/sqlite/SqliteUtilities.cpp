@@ -32,6 +32,7 @@ bool SqliteUtilities::DeleteDatabaseFile(const std::string& dbName) {
 
 bool SqliteUtilities::DeleteDatabaseFile(const SqliteDatabaseInfo& info) {
     const std::string& path = info.dbPath;
+    // A connection still open on the file would go on writing to a file that no longer exists.
     if (Driver::SqliteConnection::IsFileOpen(path)) {
         Engine::Debug::LogError("[SQLITE] database file is open and was not deleted: " + path);
         return false;
