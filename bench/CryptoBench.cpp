@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Hex.h"
 #include "framework/core/Crypto/RijndaelConverter.h"
 
 namespace {
@@ -31,13 +32,7 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n) {
 }
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 0x0F]);
-    }
-    return out;
+    return Base::HexLower(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 struct Setup {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "base/Hex.h"
 #include "base/Utf8.h"
 #include "framework/core/Crypto/CryptoError.h"
 #include "framework/core/Crypto/RijndaelConverter.h"
@@ -28,12 +29,9 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n) {
 
 RijndaelConverter& Converter() {
     static RijndaelConverter converter = [] {
-        static constexpr char kHex[] = "0123456789abcdef";
-        std::string key;
-        for (std::uint8_t b : RandomBytes(16)) {
-            key.push_back(kHex[b >> 4]);
-            key.push_back(kHex[b & 0x0F]);
-        }
+        const std::vector<std::uint8_t> keyBytes = RandomBytes(16);
+        const std::string key =
+            Base::HexLower(std::string_view(reinterpret_cast<const char*>(keyBytes.data()), keyBytes.size()));
         return RijndaelConverter(key, RandomBytes(16));
     }();
     return converter;

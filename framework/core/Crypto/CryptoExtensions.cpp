@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include "base/Base64.h"
+#include "base/Hex.h"
 #include "framework/core/Crypto/CryptoError.h"
 
 namespace Corvane::Framework::Core::Crypto {
@@ -13,14 +14,7 @@ std::string CryptoExtensions::ToMD5(std::string_view input) {
     if (EVP_Digest(input.data(), input.size(), digest, &length, EVP_md5(), nullptr) != 1) {
         throw CryptoError("MD5 digest failed");
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(kHex[digest[i] >> 4]);
-        out.push_back(kHex[digest[i] & 0x0F]);
-    }
-    return out;
+    return Base::HexLower(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 std::string CryptoExtensions::ToHMACSHA1(std::string_view input, std::string_view secretKey) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Hex.h"
 #include "base/Reset.h"
 
 namespace Corvane::Framework::Core::EventSystem {
@@ -96,15 +97,9 @@ std::string EventDispatcher::NewGuid() {
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(36);
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            text.push_back('-');
-        }
-        text.push_back(kHex[bytes[i] >> 4]);
-        text.push_back(kHex[bytes[i] & 0x0f]);
+    std::string text = Base::HexLower(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    for (std::size_t dash : {8, 13, 18, 23}) {
+        text.insert(dash, 1, '-');
     }
     return text;
 }

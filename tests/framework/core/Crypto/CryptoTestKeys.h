@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Hex.h"
+
 namespace CryptoTestKeys {
 
 inline std::vector<std::uint8_t> RandomBytes(std::size_t n) {
@@ -20,13 +22,7 @@ inline std::vector<std::uint8_t> RandomBytes(std::size_t n) {
 }
 
 inline std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 0x0F]);
-    }
-    return out;
+    return Base::HexLower(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 inline std::string RandomKeyText() {
