@@ -1,4 +1,11 @@
 # Helpers that give every library, test and tool the same shape.
+#
+# Every library of the project is named tessara_<folder with "/" as "_"> and has the alias
+# Tessara::<folder with "/" as "_">: base -> tessara_base / Tessara::base,
+# framework/core -> tessara_framework_core / Tessara::framework_core. Other targets name the
+# libraries by their alias only. The list of layers itself lives in the top-level CMakeLists.txt;
+# every library made here is recorded in the global property TESSARA_LIBRARIES in layer order,
+# which the benchmark and the fuzz targets link.
 
 # GCC 12 reports -Wrestrict false positives inside std::string at -O3 (GCC bug 105329).
 set(TESSARA_WARNINGS -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
@@ -15,25 +22,75 @@ if(TESSARA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(TESSARA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
-# tessara_library(<name> [DEPS <targets...>])
-# Builds every .cpp below the calling folder into one static library.
-function(tessara_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${name} STATIC ${sources})
-  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  tessara_options(${name})
+# The library name and alias of a folder below the source root: "framework/core" gives
+# tessara_framework_core and Tessara::framework_core.
+function(tessara_layer_names folder out_target out_alias)
+  string(REPLACE "/" "_" stem "${folder}")
+  set(${out_target} "tessara_${stem}" PARENT_SCOPE)
+  set(${out_alias} "Tessara::${stem}" PARENT_SCOPE)
 endfunction()
 
-# tessara_test(<name> DIR <folder below tests/> DEPS <targets...>)
-# One GoogleTest binary per library; its sources are every .cpp of the folder.
-function(tessara_test name)
+# The sources of the calling folder and its subfolders, leaving out every subfolder that has a
+# CMakeLists.txt of its own (a library of its own, such as engine/sdl).
+function(tessara_folder_sources out)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(lists IN LISTS nested)
+    get_filename_component(dir ${lists} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# tessara_library([DEPS <targets...>])
+# Builds every .cpp below the calling folder (see tessara_folder_sources) into one static
+# library named after the folder; a folder with headers only becomes an interface library.
+function(tessara_library)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  tessara_layer_names("${folder}" name alias)
+  tessara_folder_sources(sources)
+  set(cpp ${sources})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  if(cpp)
+    add_library(${name} STATIC ${sources})
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    tessara_options(${name})
+  else()
+    add_library(${name} INTERFACE ${sources})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  add_library(${alias} ALIAS ${name})
+  set_property(GLOBAL APPEND PROPERTY TESSARA_LIBRARIES ${alias})
+  set_property(GLOBAL APPEND PROPERTY TESSARA_LIBRARY_FOLDERS ${folder})
+endfunction()
+
+# tessara_all_libraries(<out>): every library made so far, in layer order, by alias.
+function(tessara_all_libraries out)
+  get_property(libs GLOBAL PROPERTY TESSARA_LIBRARIES)
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
+# tessara_test(DIR <folder below tests/> DEPS <targets...>)
+# One GoogleTest binary per library, named after the folder it mirrors (tests/framework/core
+# gives tessara_framework_core_tests); its sources are every .cpp of the folder.
+function(tessara_test)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  tessara_layer_names("${folder}" stem unused)
+  set(name "${stem}_tests")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/helper/")
   if(NOT sources)
     return()
   endif()
@@ -42,4 +99,17 @@ function(tessara_test name)
   tessara_options(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "TESSARA_TEST_BIN_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+  set(TESSARA_TEST_TARGET ${name} PARENT_SCOPE)
+endfunction()
+
+# tessara_test_helper(<name> <source> DEPS <targets...>)
+# A small program a test starts as a child process, built beside the test binary of the folder.
+function(tessara_test_helper name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  tessara_options(${name})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  tessara_layer_names("${folder}" stem unused)
+  add_dependencies(${stem}_tests ${name})
 endfunction()

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "framework/app/Core/Compliance/IQNDLAppleTrackingOnboardingViewController.h"
-#include "framework/app/Services/ABTest/IABTestService.h"
-#include "framework/app/Services/Compliance/ComplianceServiceConsts.h"
+#include "framework/interfaces/Core/Compliance/IQNDLAppleTrackingOnboardingViewController.h"
+#include "framework/interfaces/Services/ABTest/IABTestService.h"
+#include "framework/interfaces/Services/Compliance/ComplianceServiceConsts.h"
 #include "framework/app/ZVAppServiceFactory.h"
 #include "framework/core/Infra/Mode.h"
 

@@ -3,14 +3,14 @@
 #include <functional>
 #include <memory>
 
-#include "framework/app/Core/Compliance/IQNDLCoreComplianceService.h"
-#include "framework/app/Services/ABTest/IABTestService.h"
-#include "framework/app/Services/Analytics/IAnalyticsService.h"
-#include "framework/app/Services/Attribution/IQNDLAttributionService.h"
-#include "framework/app/Services/Compliance/ComplianceServiceConsts.h"
-#include "framework/app/Services/Compliance/IComplianceService.h"
-#include "framework/app/Services/Instruments/IInstrumentsService.h"
-#include "framework/app/Services/User/IUserService.h"
+#include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceService.h"
+#include "framework/interfaces/Services/ABTest/IABTestService.h"
+#include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
+#include "framework/interfaces/Services/Attribution/IQNDLAttributionService.h"
+#include "framework/interfaces/Services/Compliance/ComplianceServiceConsts.h"
+#include "framework/interfaces/Services/Compliance/IComplianceService.h"
+#include "framework/interfaces/Services/Instruments/IInstrumentsService.h"
+#include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
 
 namespace Corvane::Framework::Core::App {

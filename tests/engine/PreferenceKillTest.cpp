@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 
 fs::path WriterProgram() {
     if (const char* dir = std::getenv("TESSARA_TEST_BIN_DIR"); dir && *dir) {
-        return fs::path(dir) / "engine_prefs_writer";
+        return fs::path(dir) / "tessara_engine_prefs_writer";
     }
-    return fs::read_symlink("/proc/self/exe").parent_path() / "engine_prefs_writer";
+    return fs::read_symlink("/proc/self/exe").parent_path() / "tessara_engine_prefs_writer";
 }
 
 // Starts the writer and waits until it has read the store and begins to save; -1 on failure.

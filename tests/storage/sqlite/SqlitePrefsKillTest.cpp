@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 
 fs::path WriterProgram() {
     if (const char* dir = std::getenv("TESSARA_TEST_BIN_DIR"); dir && *dir) {
-        return fs::path(dir) / "storage_sqlite_prefs_writer";
+        return fs::path(dir) / "tessara_storage_sqlite_prefs_writer";
     }
-    return fs::read_symlink("/proc/self/exe").parent_path() / "storage_sqlite_prefs_writer";
+    return fs::read_symlink("/proc/self/exe").parent_path() / "tessara_storage_sqlite_prefs_writer";
 }
 
 // A started writer: its process and the read end of its standard output.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/app/AppTrackingTransparency/AppTrackingAuthorizationStatus.h"
+#include "framework/interfaces/AppTrackingTransparency/AppTrackingAuthorizationStatus.h"
 
 namespace Corvane::Framework::Core::Compliance {
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "base/Event.h"
-#include "framework/app/AppTrackingTransparency/AppTrackingAuthorizationStatus.h"
-#include "framework/app/Core/Compliance/IQNDLCoreComplianceServiceAppleAppTracking.h"
-#include "framework/app/Core/Compliance/IQNDLCoreComplianceServiceCCPA.h"
-#include "framework/app/Core/Compliance/IQNDLCoreComplianceServiceGDPR.h"
+#include "framework/interfaces/AppTrackingTransparency/AppTrackingAuthorizationStatus.h"
+#include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceServiceAppleAppTracking.h"
+#include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceServiceCCPA.h"
+#include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceServiceGDPR.h"
 #include "framework/core/Services/Base/IService.h"
 
 namespace Corvane::Framework::Core::Compliance::Services::PersonalDataAccess {

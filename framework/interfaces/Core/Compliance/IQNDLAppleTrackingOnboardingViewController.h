@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Event.h"
-#include "framework/app/AppTrackingTransparency/AppTrackingAuthorizationStatus.h"
-#include "framework/app/Core/Compliance/QDNLAppleTrackingOnboardingCompleteEventArgs.h"
+#include "framework/interfaces/AppTrackingTransparency/AppTrackingAuthorizationStatus.h"
+#include "framework/interfaces/Core/Compliance/QDNLAppleTrackingOnboardingCompleteEventArgs.h"
 
 namespace Corvane::Framework::Core::Compliance {
 

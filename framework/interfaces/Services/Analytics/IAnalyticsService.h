@@ -7,7 +7,7 @@
 #include "base/Event.h"
 #include "base/OrderedMap.h"
 #include "base/Value.h"
-#include "framework/app/Services/Analytics/AnalyticsImplementationEvent.h"
+#include "framework/interfaces/Services/Analytics/AnalyticsImplementationEvent.h"
 #include "framework/core/Infra/Environment.h"
 #include "framework/core/Services/Base/IService.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "framework/app/Services/Compliance/ConsentStatus.h"
+#include "framework/interfaces/Services/Compliance/ConsentStatus.h"
 
 namespace Corvane::Framework::Services::Compliance {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "base/Event.h"
-#include "framework/app/Services/ABTest/ABTestErrorArgs.h"
-#include "framework/app/Services/ABTest/ABTestEventArgs.h"
+#include "framework/interfaces/Services/ABTest/ABTestErrorArgs.h"
+#include "framework/interfaces/Services/ABTest/ABTestEventArgs.h"
 #include "framework/core/Services/Base/IService.h"
 
 namespace Corvane::Framework::Services::ABTest {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Event.h"
-#include "framework/app/Services/Compliance/ComplianceEventArgs.h"
-#include "framework/app/Services/Compliance/ConsentStatus.h"
+#include "framework/interfaces/Services/Compliance/ComplianceEventArgs.h"
+#include "framework/interfaces/Services/Compliance/ConsentStatus.h"
 #include "framework/core/Services/Base/IService.h"
 
 namespace Corvane::Framework::Services::Compliance {

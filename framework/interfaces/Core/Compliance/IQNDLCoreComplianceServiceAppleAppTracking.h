@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "framework/app/AppTrackingTransparency/AppTrackingAuthorizationStatus.h"
-#include "framework/app/Core/Compliance/IQNDLAppleTrackingOnboardingViewController.h"
+#include "framework/interfaces/AppTrackingTransparency/AppTrackingAuthorizationStatus.h"
+#include "framework/interfaces/Core/Compliance/IQNDLAppleTrackingOnboardingViewController.h"
 
 namespace Corvane::Framework::Core::Compliance {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/app/Core/Compliance/QNDLAppleTrackingOnboardingStatus.h"
+#include "framework/interfaces/Core/Compliance/QNDLAppleTrackingOnboardingStatus.h"
 
 namespace Corvane::Framework::Core::Compliance {
 
