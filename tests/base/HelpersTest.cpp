@@ -39,7 +39,9 @@ TEST(HexTest, DecodeReadsBackWhatTheEncoderWrote) {
 
 TEST(ScopeGuardTest, RunsOnEveryExitUnlessDismissed) {
     int runs = 0;
-    { Base::ScopeGuard g([&] { ++runs; }); }
+    {
+        Base::ScopeGuard g([&] { ++runs; });
+    }
     EXPECT_EQ(runs, 1);
     try {
         Base::ScopeGuard g([&] { ++runs; });
