@@ -8,6 +8,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
+#include "engine/Transform.h"
 
 namespace Engine {
 
@@ -18,6 +19,9 @@ class GameObject final : public Object {
 public:
     const std::string& name() const { return name_; }
     void name(std::string value) { name_ = std::move(value); }
+
+    // Its placement in the scene; lives exactly as long as the object.
+    Transform* transform() const { return transform_.get(); }
 
     // Whether the object survives scene loads (Scene::DontDestroyOnLoad).
     bool persistent() const { return persistent_; }
@@ -47,11 +51,17 @@ public:
 
 private:
     friend class Player;
-    GameObject(Player& player, std::string name) : player_(&player), name_(std::move(name)) {}
+    GameObject(Player& player, std::string name)
+        : player_(&player), name_(std::move(name)), transform_(new Transform(this)) {}
+    void MarkDeadWithTransform() {
+        transform_->MarkDead();
+        MarkDead();
+    }
     void Attach(std::unique_ptr<Behaviour> component);
 
     Player* player_;
     std::string name_;
+    std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Behaviour>> components_;
     bool persistent_ = false;
     bool pendingDestroy_ = false;

@@ -26,6 +26,7 @@ public:
 
 protected:
     friend class Player;
+    friend class GameObject;
     template <class T>
     friend class Ref;
     void MarkDead() { lifetime_->alive = false; }
@@ -52,6 +53,11 @@ public:
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return lifetime_ && lifetime_->alive ? object_ : nullptr; }
+    // The object as U when it lives and is a U (checked with dynamic_cast), else nullptr.
+    template <class U>
+    U* As() const {
+        return dynamic_cast<U*>(Get());
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -115,6 +115,14 @@ bool Player::RemoveFrameHook(Base::HandlerId id) {
     return Current().frameHooks_.Remove(id);
 }
 
+Base::HandlerId Player::AddLateFrameHook(std::function<void()> hook) {
+    return Current().lateFrameHooks_.Add(std::move(hook));
+}
+
+bool Player::RemoveLateFrameHook(Base::HandlerId id) {
+    return Current().lateFrameHooks_.Remove(id);
+}
+
 void Player::Step(float unscaledDeltaSeconds) {
     if (!playing_ || tearingDown_) {
         return;
@@ -160,6 +168,7 @@ void Player::Step(float unscaledDeltaSeconds) {
     scheduler_.Tick();
 
     EndOfFrame();
+    lateFrameHooks_.InvokeCatching([] { ReportAt("late frame hook"); });
     inFrame_ = false;
 }
 
@@ -393,7 +402,7 @@ void Player::DestroyNow(GameObject* object) {
     for (std::size_t i = 0; i < object->components_.size(); ++i) {
         DestroyNow(object->components_[i].get());
     }
-    object->MarkDead();
+    object->MarkDeadWithTransform();
     needsCompact_ = true;
 }
 
@@ -434,12 +443,13 @@ void Player::Teardown() {
         for (auto& c : o->components_) {
             c->MarkDead();
         }
-        o->MarkDead();
+        o->MarkDeadWithTransform();
     }
     pendingDestroy_.clear();
     behaviours_.clear();
     objects_.clear();
     frameHooks_.Clear();
+    lateFrameHooks_.Clear();
 }
 
 // Behaviour

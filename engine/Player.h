@@ -29,12 +29,15 @@ struct TimeState {
 
 // The frame loop with its scene. Step(dt) advances one frame:
 //   1. the clocks advance (unscaled by dt, scaled by dt * timeScale) and the frame count by one;
-//   2. the frame hooks run, in the order they were added;
+//   2. the early frame hooks run, in the order they were added (web requests, input delivery);
 //   3. Start runs for behaviours created before this frame that have not started, then Update for
 //      every started, enabled behaviour, both in creation order;
 //   4. the coroutine tasks whose wait is over resume;
 //   5. end of frame: destroyed objects get OnDisable/OnDestroy and go, then a requested scene load
-//      destroys every object not marked DontDestroyOnLoad and restarts timeSinceLevelLoad.
+//      destroys every object not marked DontDestroyOnLoad and restarts timeSinceLevelLoad;
+//   6. the late frame hooks run, in the order they were added, over the scene as the frame left it
+//      (rendering, screenshots, pumping the window's input for the next frame). Destroy and
+//      LoadScene asked for here take effect at the end of the next frame.
 // Destroy and LoadScene always take effect at the end of a frame: the running one, or, between
 // frames, the next one. Quit takes effect at the end of the running frame, or at once between frames.
 //
@@ -76,10 +79,14 @@ public:
     bool multiTouchEnabled() const { return multiTouchEnabled_; }
     void multiTouchEnabled(bool value) { multiTouchEnabled_ = value; }
 
-    // Hooks for engine subsystems, run once per frame before the behaviours; on the current player.
-    // A hook added while the hooks run first runs on the next frame; a removed one is not called again.
+    // Hooks for engine subsystems, run once per frame before the behaviours (step 2 above); on the
+    // current player. A hook added while the hooks run first runs on the next frame; a removed one
+    // is not called again. Each hook runs inside the exception boundary.
     static Base::HandlerId AddFrameHook(std::function<void()> hook);
     static bool RemoveFrameHook(Base::HandlerId id);
+    // The same, run once per frame after the end of frame (step 6 above).
+    static Base::HandlerId AddLateFrameHook(std::function<void()> hook);
+    static bool RemoveLateFrameHook(Base::HandlerId id);
 
     const TimeState& time() const { return time_; }
     // A negative or non-finite scale is refused with a warning.
@@ -144,6 +151,7 @@ private:
     std::string pendingScene_;
     std::string sceneName_;
     Base::Event<> frameHooks_;
+    Base::Event<> lateFrameHooks_;
     Base::Event<bool> pauseChanged_;
     Base::Event<> quitting_;
     Base::Event<const std::string&, const std::string&> sceneChanged_;

@@ -103,6 +103,33 @@ TEST_F(FrameLoopTest, FrameHooksRunInOrderBeforeBehavioursAndCanBeRemoved) {
     EXPECT_EQ(log, (std::vector<std::string>{"hook1", "hook3", "r.Update"}));
 }
 
+TEST_F(FrameLoopTest, LateHooksRunAfterTheEndOfFrameOverTheSceneItLeft) {
+    std::vector<std::string> log;
+    auto* r = Engine::Scene::Create<Recorder>("r", log, "r");
+    log.clear();
+    Engine::Player::AddFrameHook([&] { log.push_back("early"); });
+    Base::HandlerId late = Engine::Player::AddLateFrameHook(
+        [&] { log.push_back(Engine::Scene::Find("r") ? "late:r" : "late:none"); });
+    Engine::Player::AddLateFrameHook([&] { throw std::runtime_error("late hook failed"); });
+    Engine::Player::AddLateFrameHook([&] { log.push_back("late2"); });
+    player.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "r.Start", "r.Update", "late:r", "late2"}));
+
+    // An object destroyed during the frame is gone before the late hooks see the scene.
+    log.clear();
+    Engine::Scene::Destroy(r->gameObject());
+    player.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "r.OnDisable", "r.OnDestroy", "late:none", "late2"}));
+    EXPECT_EQ(Log().Count(LogType::Exception), 2u);
+    EXPECT_TRUE(Log().Contains(LogType::Error, "Exception in late frame hook: "));
+
+    log.clear();
+    EXPECT_TRUE(Engine::Player::RemoveLateFrameHook(late));
+    EXPECT_FALSE(Engine::Player::RemoveLateFrameHook(late));
+    player.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "late2"}));
+}
+
 TEST_F(FrameLoopTest, ThrowingFrameHookIsLoggedAndTheFrameGoesOn) {
     int later = 0;
     int frames = 0;

@@ -251,4 +251,20 @@ TEST_F(SceneTest, AThrowingCallbackIsLoggedAndEverythingElseGoesOn) {
     }
 }
 
+TEST_F(SceneTest, TransformAndCheckedCastsFollowTheirObject) {
+    Lines log;
+    auto* r = Scene::Create<Recorder>("r", log, "r");
+    Engine::GameObject* go = r->gameObject();
+    Engine::Ref<Engine::Transform> transform = go->transform();
+    Engine::Ref<Engine::Behaviour> asBehaviour = r;
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->gameObject(), go);
+    EXPECT_EQ(asBehaviour.As<Recorder>(), r);
+    EXPECT_EQ(asBehaviour.As<Thrower>(), nullptr);  // the wrong class gives none, never a bad cast
+    Scene::Destroy(go);
+    player.Step(0.1f);
+    EXPECT_EQ(transform, nullptr);
+    EXPECT_EQ(asBehaviour.As<Recorder>(), nullptr);
+}
+
 }  // namespace
