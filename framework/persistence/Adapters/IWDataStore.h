@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Event.h"
 #include "base/Value.h"
+#include "framework/persistence/Adapters/AdapterWriteFailure.h"
 
 namespace Corvane::Framework::Services::Persistence::Adapters {
 
@@ -25,6 +27,11 @@ public:
     virtual std::vector<std::string> GetKeys() = 0;
     // Makes everything written so far durable.
     virtual void PersistData() = 0;
+
+    // Raised, after the back end has logged it at Error, when a write or a save did not reach its
+    // storage: nothing written since the last good save may be taken for durable. The persistence
+    // service forwards it to its adapter-failure listeners.
+    virtual ::Base::Event<const AdapterWriteFailure&>& WriteFailed() = 0;
 };
 
 }  // namespace Corvane::Framework::Services::Persistence::Adapters

@@ -57,6 +57,7 @@ public:
     std::vector<std::string> GetKeys() override;
     // Writes the indexes and saves the store.
     void PersistData() override;
+    ::Base::Event<const AdapterWriteFailure&>& WriteFailed() override { return writeFailed_; }
 
     // Reads. In strings mode a stored text that does not read as the type throws FormatError;
     // GetLong of a key holding another kind, or an indexer default of another kind than the key's
@@ -112,6 +113,7 @@ private:
     // Some entry sits in more than one list (an index read from an older store can do that).
     bool multiListed_ = false;
     std::string storeKey_;
+    ::Base::Event<const AdapterWriteFailure&> writeFailed_;
 };
 
 }  // namespace Corvane::Framework::Services::Persistence::Adapters

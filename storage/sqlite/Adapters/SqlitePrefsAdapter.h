@@ -120,6 +120,7 @@ public:
     // The stored keys, without the prefix.
     std::vector<std::string> GetKeys() override;
     void PersistData() override;
+    ::Base::Event<const AdapterWriteFailure&>& WriteFailed() override { return writeFailed_; }
 
     // The stored value as its own kind (a boolean key as a boolean), or defaultValue.
     ::Base::Value GetItem(const std::string& key, const ::Base::Value& defaultValue) override;
@@ -189,6 +190,7 @@ private:
     Logging::Logger& logger_;
     // The row of the last write, kept for its column names and types.
     std::vector<SQLite::SqliteField> row_;
+    ::Base::Event<const AdapterWriteFailure&> writeFailed_;
 };
 
 BASE_ENUM_NAMES(SqlitePrefsAdapter::DataType, Int, Float, String, Bool, Long, Object)

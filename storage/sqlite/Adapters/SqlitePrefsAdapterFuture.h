@@ -51,6 +51,9 @@ public:
     void DeleteAll() override { SqlitePrefsAdapter::DeleteAll(); }
     std::vector<std::string> GetKeys() override { return SqlitePrefsAdapter::GetKeys(); }
     void PersistData() override { SqlitePrefsAdapter::PersistData(); }
+    ::Base::Event<const AdapterWriteFailure&>& WriteFailed() override {
+        return SqlitePrefsAdapter::WriteFailed();
+    }
     ::Base::Value GetItem(const std::string& key, const ::Base::Value& defaultValue) override {
         return SqlitePrefsAdapter::GetItem(key, defaultValue);
     }

@@ -88,6 +88,12 @@ public:
         return values.keys();
     }
     void PersistData() override { Call("PersistData", "", ""); }
+    ::Base::Event<const Corvane::Framework::Services::Persistence::Adapters::AdapterWriteFailure&>&
+    WriteFailed() override {
+        return writeFailed;
+    }
+    ::Base::Event<const Corvane::Framework::Services::Persistence::Adapters::AdapterWriteFailure&>
+        writeFailed;
 
     Base::Value GetItem(const std::string& key, const Base::Value& def) override {
         Call("GetItem", key, "");
