@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ecs/EcsException.h"
+#include "ecs/EntityRef.h"
 #include "tests/ecs/TestContext.h"
 
 namespace EcsTest {
@@ -221,6 +222,32 @@ TEST_F(EntityTest, DestroyedEntityIsRecycledOnlyWhenItsLastOwnerLetsGo) {
     TestEntity* again = context.CreateEntity();
     EXPECT_EQ(again, e);
     EXPECT_EQ(again->creationIndex(), 2);
+}
+
+TEST_F(EntityTest, CheckedReferenceNeverPassesARecycledEntityForTheOneReferenced) {
+    TestEntity* e = context.CreateEntity();
+    const Ecs::EntityRef<TestEntity> ref(e);
+    const Ecs::EntityRef<TestEntity> copy = ref;
+    EXPECT_EQ(ref.Get(), e);
+    EXPECT_TRUE(ref == e);
+    EXPECT_EQ(ref, copy);
+
+    e->Destroy();  // destroyed, object waiting in the recycle list
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ref.IsSet());
+
+    TestEntity* reused = context.CreateEntity();
+    ASSERT_EQ(reused, e) << "the same object comes back for a new entity";
+    EXPECT_EQ(ref.Get(), nullptr) << "the new entity in the old object is not the one referenced";
+    EXPECT_FALSE(ref == reused);
+    EXPECT_NE(ref, Ecs::EntityRef<TestEntity>(reused));
+    EXPECT_EQ(ref, copy) << "equality is by identity, alive or not";
+
+    const Ecs::EntityRef<TestEntity> none;
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(none.Get(), nullptr);
+    EXPECT_FALSE(none == static_cast<TestEntity*>(nullptr));
 }
 
 }  // namespace
