@@ -182,7 +182,7 @@ void AbstractApiAdapter::ProcessResponse(const Call& call, const Http::ResponseD
         return;
     }
     std::optional<TRes> record =
-        Json::JsonExtensions::Deserialize<TRes>(response.Body().value_or(std::string()));
+        Json::JsonExtensions::Deserialize<TRes>(response.Body().value_or(std::string_view()));
     if (!record) {
         Deliver(errorHandler, RestUtils::CreateGenericResponseParseError(ResponseValidationFailedMessage));
         return;
