@@ -162,7 +162,7 @@ private:
 };
 
 // Whether a header name is an HTTP token and a value is free of CR, LF and NUL.
-bool IsValidHeaderName(std::string_view name);
-bool IsValidHeaderValue(std::string_view value);
+[[nodiscard]] bool IsValidHeaderName(std::string_view name);
+[[nodiscard]] bool IsValidHeaderValue(std::string_view value);
 
 }  // namespace Engine

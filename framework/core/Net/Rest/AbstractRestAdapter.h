@@ -67,7 +67,7 @@ private:
     };
 
     std::string RequireEndpointUrl(const std::string& path) const;
-    static bool Validate(const Call& call, const Response::RestBaseResponse& response);
+    [[nodiscard]] static bool Validate(const Call& call, const Response::RestBaseResponse& response);
     static void Deliver(const RestConsts::InternalApiErrorHandler& errorHandler,
                         const Response::RestErrorResponse& error, const std::string& rawResponse);
     static void ReportError(const Http::ResponseData& response,
