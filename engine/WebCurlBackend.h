@@ -16,9 +16,8 @@ namespace Engine {
 // http and https only; a request made over https follows them to https only, and one led
 // elsewhere ends as a transport error with the text kDowngradeRefused. A response body above the
 // exchange's cap ends the transfer as a transport error, the memory held never above the cap.
-// Only the headers the caller set go out besides those HTTP itself needs
-// (Host, Content-Length): no default Accept, Expect or form content type, and a User-Agent only
-// when the caller sets one.
+// Only the headers the caller set go out besides those HTTP itself needs (Host, Content-Length):
+// no default Accept, Expect or form content type, and a User-Agent only when the caller sets one.
 class WebCurlBackend final : public IWebBackend {
 public:
     static constexpr long kMaxRedirects = 10;

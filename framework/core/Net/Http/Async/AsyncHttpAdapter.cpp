@@ -261,8 +261,8 @@ HttpTask AsyncHttpAdapter::Dispatch(HttpMethod method, const std::string& url, E
                     std::make_exception_ptr(HttpRequestError(response.error, response.errorText))));
                 return;
             }
-            // The body moves out of the finished request (the response is its own), so it is held
-            // once.
+            // The body moves out of the finished request, whose response this is, so that it is
+            // held once.
             Engine::WebBytes content = finished ? finished->TakeBytes() : response.body;
             task.SetResult(HttpResponseMessage{response.statusCode, response.headers, std::move(content)});
         });
