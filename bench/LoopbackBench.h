@@ -2,7 +2,8 @@
 
 // Shared by the web benchmarks: a small keep-alive HTTP server on 127.0.0.1, a run of the curl
 // command-line tool in parallel mode against it, to set the engine's figures beside, and the loop
-// that measures a client and the tool against each other.
+// that measures a client and the tool against each other; a server of long and endless bodies
+// and the peak memory of a run in a child process of its own.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +31,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench/BenchSummary.h"
 
 extern char** environ;
 
@@ -141,6 +147,150 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// Answers every request on 127.0.0.1, one connection at a time, with a body made as it is sent:
+// `length` bytes of ASCII text in 64 KiB pieces, announced with a Content-Length or in chunks.
+// An endless body (kEndless) goes on until the client hangs up, or `limit` bytes went out, so
+// that a client without a cap cannot exhaust the machine's memory.
+class StreamServer {
+public:
+    static constexpr std::uint64_t kEndless = ~std::uint64_t{0};
+
+    StreamServer(std::uint64_t length, bool announced, std::uint64_t limit)
+        : length_(length), announced_(announced), limit_(limit) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+            ::listen(listen_, 16) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            throw std::runtime_error("bench server: cannot listen on 127.0.0.1");
+        }
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Accept(); });
+    }
+    ~StreamServer() {
+        stopping_ = true;
+        ::shutdown(listen_, SHUT_RDWR);
+        ::close(listen_);
+        thread_.join();
+    }
+    StreamServer(const StreamServer&) = delete;
+    StreamServer& operator=(const StreamServer&) = delete;
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/body"; }
+
+private:
+    void Accept() {
+        while (!stopping_) {
+            int fd = ::accept(listen_, nullptr, nullptr);
+            if (fd < 0) {
+                continue;
+            }
+            Serve(fd);
+            ::close(fd);
+        }
+    }
+    static bool Send(int fd, const char* data, std::size_t size) {
+        while (size > 0) {
+            ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return false;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    void Serve(int fd) {
+        char buf[8192];
+        std::string head;
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+            if (n <= 0) {
+                return;
+            }
+            head.append(buf, static_cast<std::size_t>(n));
+        }
+        std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+        answer += announced_ ? "Content-Length: " + std::to_string(length_) + "\r\n\r\n"
+                             : std::string("Transfer-Encoding: chunked\r\n\r\n");
+        if (!Send(fd, answer.data(), answer.size())) {
+            return;
+        }
+        std::string piece(64 * 1024, '\0');
+        for (std::uint64_t offset = 0; offset < length_ && offset < limit_;) {
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), length_ - offset));
+            for (std::size_t i = 0; i < n; ++i) {
+                piece[i] = static_cast<char>('a' + (offset + i) % 26);
+            }
+            char size[32];
+            std::snprintf(size, sizeof(size), "%zx\r\n", n);
+            if ((!announced_ && !Send(fd, size, std::strlen(size))) || !Send(fd, piece.data(), n) ||
+                (!announced_ && !Send(fd, "\r\n", 2))) {
+                return;
+            }
+            offset += n;
+        }
+        if (!announced_ && length_ != kEndless) {
+            (void)Send(fd, "0\r\n\r\n", 5);  // the client may have gone already; nothing to do then
+        }
+    }
+
+    std::uint64_t length_;
+    bool announced_;
+    std::uint64_t limit_;
+    int listen_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// The peak of a run in a forked child, so that it is the run's alone: how far the child's resident
+// set grew above what it was at the start (from getrusage), in bytes; negative when the child
+// failed or run() returned false.
+template <class Run>
+long long PeakGrowthInChild(Run&& run) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        long long before = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            long long size = 0;
+            if (std::fscanf(statm, "%lld %lld", &size, &before) != 2) {
+                before = 0;
+            }
+            std::fclose(statm);
+        }
+        before *= ::sysconf(_SC_PAGESIZE);
+        const bool ok = run();
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const long long growth = ok ? static_cast<long long>(usage.ru_maxrss) * 1024 - before : -1;
+        const bool sent = ::write(fds[1], &growth, sizeof(growth)) == static_cast<ssize_t>(sizeof(growth));
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    long long growth = -1;
+    if (pid < 0 || ::read(fds[0], &growth, sizeof(growth)) != static_cast<ssize_t>(sizeof(growth))) {
+        growth = -1;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    if (pid > 0 && (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+        growth = -1;
+    }
+    return growth;
+}
+
 // Seconds the curl tool takes for the URLs 0 .. requests-1 of the server with the given number
 // in parallel, or a negative value when it cannot run. The config file is written at the path.
 inline double RunCurlTool(const TinyServer& server, int requests, int parallel,
@@ -223,8 +373,10 @@ ClientRun KeepInFlight(int requests, int inFlight, Send&& send, Step&& step) {
     return run;
 }
 
-// The counters a client's figures go under beside the tool's.
+// The counters a client's figures go under beside the tool's, and the name of its figure in the
+// summary.
 struct ClientCounters {
+    const char* figure;             // e.g. "web: driver GETs, 64 in flight"
     const char* requestsPerSecond;  // e.g. "driver_req_per_s"
     const char* stepsPerRequest;    // e.g. "polls_per_req"
 };
@@ -234,7 +386,8 @@ struct ClientCounters {
 // is the client's. The tool's config file is a temporary named after configName and the process,
 // removed at the end. Counters: the client's requests per second, curl_tool_req_per_s, ratio
 // (client / tool), the client's steps per request, bytes_per_in_flight (the largest of the runs)
-// and failed (requests not answered 200, over all runs).
+// and failed (requests not answered 200, over all runs); the requests per second and the ratio
+// also go into the summary under the figure's name.
 inline void CompareWithCurlTool(benchmark::State& state, const TinyServer& server, int requests, int inFlight,
                                 const std::string& configName, const ClientCounters& counters,
                                 const std::function<ClientRun()>& runClient) {
@@ -272,6 +425,8 @@ inline void CompareWithCurlTool(benchmark::State& state, const TinyServer& serve
     state.counters[counters.stepsPerRequest] = static_cast<double>(steps) / n;
     state.counters["bytes_per_in_flight"] = bytesPerInFlight;
     state.counters["failed"] = failures;
+    Report({counters.figure, clientRps, "req/s", Target::Any(), "curl tool", clientRps / curlRps,
+            Target::Any()});
 }
 
 }  // namespace Bench

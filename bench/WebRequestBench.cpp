@@ -43,7 +43,8 @@ void BM_WebDriver1000Gets64InFlight(benchmark::State& state) {
     Engine::Debug::SetConsoleEnabled(false);
     TinyServer server;
     Bench::CompareWithCurlTool(state, server, kRequests, kInFlight, "tessara-bench-curl",
-                               {"driver_req_per_s", "polls_per_req"}, [&] { return RunDriver(server); });
+                               {"web: driver GETs, 64 in flight", "driver_req_per_s", "polls_per_req"},
+                               [&] { return RunDriver(server); });
     Engine::Debug::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_WebDriver1000Gets64InFlight)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/Reset.h"
+#include "base/Text.h"
 #include "base/Value.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
@@ -16,6 +17,14 @@ WebResponse AbortedResponse() {
     r.error = WebError::Aborted;
     r.errorText = "Request aborted";
     return r;
+}
+
+void FailForBodyCap(WebResponse& response, std::size_t maxBodyBytes) {
+    response.error = WebError::Other;
+    response.errorText = "Response body larger than the limit of ";
+    Base::AppendInt(response.errorText, static_cast<long long>(maxBodyBytes));
+    response.errorText += " bytes";
+    WebBytes().swap(response.body);
 }
 
 void WebCompletionQueue::Push(std::shared_ptr<WebExchange> exchange, WebResponse response) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/WebRequest.h"
@@ -32,7 +33,7 @@ public:
     void Push(std::shared_ptr<WebExchange> exchange, WebResponse response);
     // Turns a queued, undelivered result into an abort (also one of the batch being delivered);
     // false when the exchange is not waiting.
-    bool MarkAborted(const WebExchange* exchange);
+    [[nodiscard]] bool MarkAborted(const WebExchange* exchange);
     bool Contains(const WebExchange* exchange) const;
     std::size_t Size() const { return entries_.size() + (batch_.size() - next_); }
     bool Empty() const { return Size() == 0; }
@@ -57,6 +58,10 @@ private:
 
 // The response of an aborted exchange.
 WebResponse AbortedResponse();
+
+// Turns a response whose body passed the exchange's cap into the transport error that such a
+// transfer ends in (status line and headers kept, body dropped).
+void FailForBodyCap(WebResponse& response, std::size_t maxBodyBytes);
 
 // The process-wide back end that WebRequest::Send uses.
 class WebBackend {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 
@@ -22,6 +23,10 @@ struct WebCurlBackend::Transfer {
     curl_slist* headers = nullptr;
     WebResponse response;
     std::size_t uploadOffset = 0;
+    // The body passed the exchange's cap and the transfer was ended for it.
+    bool overCap = false;
+    // The request was made over https, so its redirects may lead to https only.
+    bool httpsOnly = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -132,10 +137,36 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Makes room for `more` bytes of body without ever holding more than the cap: an announced
+// length is reserved at once, an unannounced body grows geometrically up to the cap.
+void Reserve(Transfer& t, std::size_t more) {
+    WebBytes& body = t.response.body;
+    const std::size_t cap = t.exchange->maxBodyBytes;
+    const std::size_t needed = body.size() + more;
+    if (needed <= body.capacity()) {
+        return;
+    }
+    std::size_t next = std::max(needed, std::max<std::size_t>(body.capacity() * 2, 16 * 1024));
+    if (body.empty()) {
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0 && static_cast<std::uint64_t>(announced) >= needed) {
+            next =
+                static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(announced), cap));
+        }
+    }
+    body.reserve(std::min(next, cap));
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
+    if (n > t->exchange->maxBodyBytes - t->response.body.size()) {
+        t->overCap = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
     try {
+        Reserve(*t, n);
         auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
         t->response.body.insert(t->response.body.end(), bytes, bytes + n);
     } catch (...) {
@@ -212,8 +243,14 @@ bool HasHeader(const WebHeaders& headers, std::string_view name) {
                        [&](const auto& h) { return Base::EqualsIgnoreCaseAscii(h.first, name); });
 }
 
+bool IsHttps(std::string_view url) {
+    constexpr std::string_view kScheme = "https://";
+    return url.size() >= kScheme.size() &&
+           Base::EqualsIgnoreCaseAscii(url.substr(0, kScheme.size()), kScheme);
+}
+
 // Sets the options of one transfer; the first failing option ends the set-up.
-CURLcode Configure(Transfer& t, const WebCurlBackend::Options& options) {
+[[nodiscard]] CURLcode Configure(Transfer& t, const WebCurlBackend::Options& options) {
     CURL* e = t.easy;
     const WebExchange& x = *t.exchange;
     CURLcode rc = CURLE_OK;
@@ -228,9 +265,14 @@ CURLcode Configure(Transfer& t, const WebCurlBackend::Options& options) {
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_URL, x.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A request made over https never steps down to plain http, where its headers and body
+    // would go out in the clear.
+    set(CURLOPT_REDIR_PROTOCOLS_STR, t.httpsOnly ? "https" : "http,https");
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, WebCurlBackend::kMaxRedirects);
+    // Refuses an announced body above the cap before it arrives; OnBody holds the others to it.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::uint64_t>(
+                                       x.maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
     set(CURLOPT_TIMEOUT, static_cast<long>(x.timeoutSeconds));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
@@ -278,7 +320,7 @@ CURLcode Configure(Transfer& t, const WebCurlBackend::Options& options) {
 
     // The caller's headers, then blanks that switch off the ones curl would add by itself.
     // "Name;" is curl's way to send a header with an empty value.
-    auto append = [&](const std::string& line) {
+    auto append = [&](const std::string& line) -> bool {
         curl_slist* next = curl_slist_append(t.headers, line.c_str());
         if (next == nullptr) {
             return false;
@@ -329,6 +371,7 @@ WebCurlBackend::~WebCurlBackend() {
 void WebCurlBackend::Start(const std::shared_ptr<WebExchange>& exchange) {
     auto t = std::make_unique<Transfer>();
     t->exchange = exchange;
+    t->httpsOnly = IsHttps(exchange->url);
     t->easy = curl_easy_init();
     if (t->easy == nullptr) {
         completed_.Push(exchange, Failure(WebError::Other, "libcurl could not create a transfer"));
@@ -359,7 +402,8 @@ void WebCurlBackend::Discard(WebExchange* key) {
 void WebCurlBackend::Abort(const std::shared_ptr<WebExchange>& exchange) {
     auto it = transfers_.find(exchange.get());
     if (it == transfers_.end()) {
-        completed_.MarkAborted(exchange.get());
+        // Neither running nor waiting: already delivered or unknown, so nothing to end.
+        (void)completed_.MarkAborted(exchange.get());
         return;
     }
     WebResponse aborted = AbortedResponse();
@@ -380,7 +424,13 @@ void WebCurlBackend::Finish(Transfer& t, int curlCode) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.statusCode = status;
-    if (code != CURLE_OK) {
+    if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
+        FailForBodyCap(r, t.exchange->maxBodyBytes);
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && t.httpsOnly) {
+        // The request itself went out over https, so what was refused is where a redirect led.
+        r.error = WebError::Other;
+        r.errorText = kDowngradeRefused;
+    } else if (code != CURLE_OK) {
         r.error = ErrorKind(code);
         r.errorText = ErrorText(t, code);
     }

@@ -13,12 +13,16 @@ namespace Engine {
 // thread never blocks on the network; name resolution runs on curl's resolver threads).
 //
 // Peer and host verification are always on. Redirects are followed up to kMaxRedirects, over
-// http and https only. Only the headers the caller set go out besides those HTTP itself needs
-// (Host, Content-Length): no default Accept, Expect or form content type, and a User-Agent only
-// when the caller sets one.
+// http and https only; a request made over https follows them to https only, and one led
+// elsewhere ends as a transport error with the text kDowngradeRefused. A response body above the
+// exchange's cap ends the transfer as a transport error, the memory held never above the cap.
+// Only the headers the caller set go out besides those HTTP itself needs (Host, Content-Length):
+// no default Accept, Expect or form content type, and a User-Agent only when the caller sets one.
 class WebCurlBackend final : public IWebBackend {
 public:
     static constexpr long kMaxRedirects = 10;
+    static constexpr const char* kDowngradeRefused =
+        "Redirect refused: a request made over https follows redirects to https only";
 
     struct Options {
         // PEM bundle of the certificate authorities that peers are verified against, in place

@@ -34,7 +34,7 @@ void WebFakeBackend::QueueStall() {
 void WebFakeBackend::Start(const std::shared_ptr<WebExchange>& exchange) {
     const WebExchange& x = *exchange;
     sent_.push_back(WebSentRequest{x.method, x.url, x.headers, x.body, x.timeoutSeconds,
-                                   static_cast<bool>(x.certificateCheck)});
+                                   static_cast<bool>(x.certificateCheck), x.maxBodyBytes});
     active_.push_back(Active{exchange, std::nullopt});
     Match();
 }
@@ -55,7 +55,8 @@ void WebFakeBackend::Abort(const std::shared_ptr<WebExchange>& exchange) {
     auto it =
         std::find_if(active_.begin(), active_.end(), [&](const Active& a) { return a.exchange == exchange; });
     if (it == active_.end()) {
-        completed_.MarkAborted(exchange.get());
+        // Neither running nor waiting: already delivered or unknown, so nothing to end.
+        (void)completed_.MarkAborted(exchange.get());
         return;
     }
     active_.erase(it);
@@ -72,7 +73,11 @@ void WebFakeBackend::Poll() {
     std::vector<Active> still;
     for (auto& a : active_) {
         if (a.outcome && a.outcome->response && --a.outcome->frames <= 0) {
-            completed_.Push(a.exchange, std::move(*a.outcome->response));
+            WebResponse& response = *a.outcome->response;
+            if (response.body.size() > a.exchange->maxBodyBytes) {
+                FailForBodyCap(response, a.exchange->maxBodyBytes);
+            }
+            completed_.Push(a.exchange, std::move(response));
         } else {
             still.push_back(std::move(a));
         }

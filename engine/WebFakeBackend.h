@@ -19,13 +19,15 @@ struct WebSentRequest {
     WebBytes body;
     int timeoutSeconds = 0;
     bool certificateCheck = false;
+    std::size_t maxBodyBytes = 0;
 };
 
 // A back end without sockets for tests of the layers above the web requests. Canned outcomes
 // are queued and go to requests in the order the requests were started; a request started
 // while no outcome is queued waits for the next one queued. Each outcome completes its
 // request after a number of polls (frames), counted from the poll that matched them or, when
-// the outcome was already queued, from the request's start.
+// the outcome was already queued, from the request's start. A canned body above the request's
+// cap ends the request the way the real transport does.
 class WebFakeBackend final : public IWebBackend {
 public:
     // A response that arrives after `frames` polls (at least 1).

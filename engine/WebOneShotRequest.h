@@ -29,6 +29,8 @@ public:
     std::string Error() const { return request_.Error(); }
     std::string Text() const { return request_.Text(); }
     const WebBytes& Bytes() const { return request_.Bytes(); }
+    // Moves the body out once done; Bytes() is empty afterwards.
+    WebBytes TakeBytes() { return request_.TakeBytes(); }
     const WebHeaders& ResponseHeaders() const { return request_.ResponseHeaders(); }
     long long ResponseCode() const { return request_.ResponseCode(); }
     const WebRequest& Request() const { return request_; }

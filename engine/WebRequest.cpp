@@ -1,11 +1,31 @@
 #include "engine/WebRequest.h"
 
+#include <atomic>
 #include <stdexcept>
 
+#include "base/Reset.h"
 #include "base/Text.h"
 #include "engine/WebBackend.h"
 
 namespace Engine {
+
+namespace {
+
+std::atomic<std::size_t>& DefaultCap() {
+    static std::atomic<std::size_t> cap{kDefaultMaxWebBodyBytes};
+    return cap;
+}
+
+const bool kReset =
+    Base::RegisterReset("Engine.WebRequest", [] { DefaultCap().store(kDefaultMaxWebBodyBytes); });
+
+void RequirePositiveCap(std::size_t bytes) {
+    if (bytes == 0) {
+        throw std::invalid_argument("a cap on the response body must be at least one byte");
+    }
+}
+
+}  // namespace
 
 std::string_view WebMethodText(WebMethod method) {
     switch (method) {
@@ -57,6 +77,7 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
         Abort();
         exchange_ = std::move(other.exchange_);
         backend_ = std::move(other.backend_);
+        maxBodyBytes_ = other.maxBodyBytes_;
     }
     return *this;
 }
@@ -109,10 +130,33 @@ void WebRequest::CertificateCheck(WebCertificateCheck check) {
     exchange_->certificateCheck = std::move(check);
 }
 
+std::size_t WebRequest::MaxBodyBytes() const {
+    if (backend_) {
+        return exchange_->maxBodyBytes;
+    }
+    return maxBodyBytes_ != 0 ? maxBodyBytes_ : DefaultMaxBodyBytes();
+}
+
+void WebRequest::MaxBodyBytes(std::size_t bytes) {
+    RequireUnsent("MaxBodyBytes");
+    RequirePositiveCap(bytes);
+    maxBodyBytes_ = bytes;
+}
+
+std::size_t WebRequest::DefaultMaxBodyBytes() {
+    return DefaultCap().load();
+}
+
+void WebRequest::DefaultMaxBodyBytes(std::size_t bytes) {
+    RequirePositiveCap(bytes);
+    DefaultCap().store(bytes);
+}
+
 void WebRequest::Send(WebCompletion completion) {
     RequireUnsent("Send");
     std::shared_ptr<IWebBackend> backend = WebBackend::Current();
     WebBackend::AttachToFrameLoop();
+    exchange_->maxBodyBytes = MaxBodyBytes();
     exchange_->completion = std::move(completion);
     backend_ = backend;
     backend->Start(exchange_);
@@ -122,6 +166,12 @@ void WebRequest::Abort() {
     if (exchange_ && backend_ && !exchange_->done) {
         backend_->Abort(exchange_);
     }
+}
+
+WebBytes WebRequest::TakeBytes() {
+    WebBytes out = std::move(exchange_->response.body);
+    exchange_->response.body.clear();
+    return out;
 }
 
 std::string WebRequest::Text() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ BASE_ENUM_NAMES(WebError, None, ConnectionFailed, Dns, Timeout, Tls, Aborted, Ot
 using WebHeaders = std::vector<std::pair<std::string, std::string>>;
 using WebBytes = std::vector<std::uint8_t>;
 
+// The largest response body a request takes unless the process or the request sets another cap.
+inline constexpr std::size_t kDefaultMaxWebBodyBytes = std::size_t{64} * 1024 * 1024;
+
 struct WebResponse {
     // Status of the last response received (after redirects); 0 when none arrived.
     long long statusCode = 0;
@@ -33,7 +37,8 @@ struct WebResponse {
     std::string statusLine;
     // Its header lines, in order and case as received.
     WebHeaders headers;
-    // Body bytes received, also when the transfer failed part way.
+    // Body bytes received, also when the transfer failed part way; none when the body passed the
+    // request's cap.
     WebBytes body;
     WebError error = WebError::None;
     // The transport's description of the failure; empty when error is None.
@@ -61,6 +66,8 @@ struct WebExchange {
     WebHeaders headers;
     WebBytes body;
     int timeoutSeconds = 0;
+    // The largest response body taken; a longer one ends the transfer as a transport error.
+    std::size_t maxBodyBytes = kDefaultMaxWebBodyBytes;
     WebCertificateCheck certificateCheck;
     WebCompletion completion;
 
@@ -106,6 +113,18 @@ public:
 
     void CertificateCheck(WebCertificateCheck check);
 
+    // The cap on the response body: a body that passes it (announced or while it streams) ends
+    // the transfer as a transport error and is dropped, so no more than the cap is ever held.
+    // Without a cap of its own a request takes the process-wide one in force when it is sent.
+    // Throws std::invalid_argument for 0, and std::logic_error once the request was sent.
+    std::size_t MaxBodyBytes() const;
+    void MaxBodyBytes(std::size_t bytes);
+
+    // The process-wide cap on response bodies, a setting: kDefaultMaxWebBodyBytes until set.
+    // Throws std::invalid_argument for 0.
+    static std::size_t DefaultMaxBodyBytes();
+    static void DefaultMaxBodyBytes(std::size_t bytes);
+
     // Starts the request on the current back end (WebBackend::Current). Throws
     // std::logic_error when it was sent before.
     void Send(WebCompletion completion = {});
@@ -121,6 +140,9 @@ public:
     long long ResponseCode() const { return exchange_->response.statusCode; }
     const WebHeaders& ResponseHeaders() const { return exchange_->response.headers; }
     const WebBytes& Bytes() const { return exchange_->response.body; }
+    // Moves the body out of a done request, for a caller that keeps it without a copy; Bytes()
+    // is empty afterwards.
+    WebBytes TakeBytes();
     std::string Text() const;
     WebError ErrorKind() const { return exchange_->response.error; }
     // The transfer failed below HTTP (also when aborted).
@@ -135,10 +157,12 @@ private:
 
     std::shared_ptr<WebExchange> exchange_;
     std::shared_ptr<IWebBackend> backend_;
+    // The request's own cap on the body; 0 for the process-wide one.
+    std::size_t maxBodyBytes_ = 0;
 };
 
 // Whether a header name is an HTTP token and a value is free of CR, LF and NUL.
-bool IsValidHeaderName(std::string_view name);
-bool IsValidHeaderValue(std::string_view value);
+[[nodiscard]] bool IsValidHeaderName(std::string_view name);
+[[nodiscard]] bool IsValidHeaderValue(std::string_view value);
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,54 @@ TEST_F(WebFakeBackendTest, TheFrameLoopPollsOncePerFrameForEachPlayerInTurn) {
         EXPECT_EQ(fake_->Polls() - polls, 2u);
     }
     EXPECT_EQ(delivered_.size(), 4u);
+}
+
+TEST_F(WebFakeBackendTest, EachRequestTakesTheCapInForceWhenItIsSent) {
+    EXPECT_EQ(WebRequest::DefaultMaxBodyBytes(), Engine::kDefaultMaxWebBodyBytes);
+    EXPECT_EQ(Engine::kDefaultMaxWebBodyBytes, 64u * 1024u * 1024u);
+    EXPECT_THROW(WebRequest::DefaultMaxBodyBytes(0), std::invalid_argument);
+
+    WebRequest made = WebRequest::Get("http://game.test/made-before");
+    WebRequest::DefaultMaxBodyBytes(4);
+    WebRequest own = WebRequest::Get("http://game.test/own");
+    EXPECT_THROW(own.MaxBodyBytes(0), std::invalid_argument);
+    own.MaxBodyBytes(5);
+    WebRequest over = WebRequest::Get("http://game.test/over");
+    fake_->QueueResponse(200, "1234", {{"X-A", "1"}});
+    fake_->QueueResponse(200, "12345");
+    fake_->QueueResponse(206, "12345", {{"X-B", "2"}});
+    Send(made, "made");
+    Send(own, "own");
+    Send(over, "over");
+    EXPECT_THROW(own.MaxBodyBytes(6), std::logic_error);
+    EXPECT_EQ(own.MaxBodyBytes(), 5u);
+    EXPECT_EQ(made.MaxBodyBytes(), 4u);
+    Engine::WebBackend::PollFrame();
+
+    ASSERT_EQ(fake_->Sent().size(), 3u);
+    EXPECT_EQ(fake_->Sent()[0].maxBodyBytes, 4u);
+    EXPECT_EQ(fake_->Sent()[1].maxBodyBytes, 5u);
+    EXPECT_EQ(fake_->Sent()[2].maxBodyBytes, 4u);
+    EXPECT_EQ(made.Text(), "1234");
+    EXPECT_EQ(own.Text(), "12345");
+    // A canned body past the cap ends the way the real transport ends it.
+    EXPECT_EQ(over.ErrorKind(), WebError::Other);
+    EXPECT_EQ(over.Error(), "Response body larger than the limit of 4 bytes");
+    EXPECT_TRUE(over.Bytes().empty());
+    EXPECT_EQ(over.ResponseCode(), 206);
+    EXPECT_EQ(over.ResponseHeaders(), (Engine::WebHeaders{{"X-B", "2"}}));
+}
+
+TEST_F(WebFakeBackendTest, TakingTheBytesLeavesNoCopyBehind) {
+    fake_->QueueResponse(200, "payload");
+    WebRequest request = WebRequest::Get("http://game.test/x");
+    Send(request, "x");
+    EXPECT_TRUE(request.TakeBytes().empty());  // nothing before it is done
+    Engine::WebBackend::PollFrame();
+    const Engine::WebBytes taken = request.TakeBytes();
+    EXPECT_EQ(std::string(taken.begin(), taken.end()), "payload");
+    EXPECT_TRUE(request.Bytes().empty());
+    EXPECT_EQ(request.ResponseCode(), 200);
 }
 
 }  // namespace

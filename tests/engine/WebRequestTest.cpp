@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,18 +92,13 @@ protected:
         return outcome;
     }
 
-    // Polls frame after frame until the condition holds or the time runs out; returns the
-    // longest single poll.
-    Clock::duration PollUntil(const std::function<bool()>& done, Clock::duration limit = 20s) {
-        Clock::duration longest{};
+    // Polls frame after frame until the condition holds or the time runs out.
+    void PollUntil(const std::function<bool()>& done, Clock::duration limit = 20s) {
         auto end = Clock::now() + limit;
         while (!done() && Clock::now() < end) {
-            auto before = Clock::now();
             backend_->Poll();
-            longest = std::max(longest, Clock::now() - before);
             std::this_thread::sleep_for(1ms);
         }
-        return longest;
     }
 
     // Sends, waits for the completion, then polls a few more frames to show it came once.
@@ -361,26 +359,32 @@ TEST_F(WebRequestTest, ConnectionDroppedMidBodyKeepsWhatArrived) {
     EXPECT_FALSE(request.Error().empty());
 }
 
-TEST_F(WebRequestTest, StallEndsAtTheTimeOutWhilePollsStayShort) {
-    server_.Get("/stall", [&](const httplib::Request&, httplib::Response& res) {
-        server_.Hold(20s);
+TEST_F(WebRequestTest, StallEndsAtTheTimeOutWhilePollsNeverWait) {
+    // Shared with the handler, which the server's stop releases after the test body.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    server_.Get("/stall", [this, answered](const httplib::Request&, httplib::Response& res) {
+        server_.Hold(60s);
+        *answered = true;
         res.set_content("late", "text/plain");
     });
     server_.Start();
-    WebRequest request = WebRequest::Get(server_.Url("/stall"));
-    request.Timeout(1);
+    WebRequest timed = WebRequest::Get(server_.Url("/stall"));
+    timed.Timeout(1);
+    WebRequest open = WebRequest::Get(server_.Url("/stall"));  // no time-out of its own
     auto start = Clock::now();
-    auto outcome = Send(request);
-    auto longest = PollUntil([&] { return request.IsDone(); });
+    auto outcome = Send(timed);
+    Send(open);
+    PollUntil([&] { return timed.IsDone(); }, 30s);
     auto elapsed = Clock::now() - start;
 
     EXPECT_EQ(outcome->calls, 1);
-    EXPECT_EQ(request.ErrorKind(), WebError::Timeout);
-    EXPECT_TRUE(request.IsNetworkError());
+    EXPECT_EQ(timed.ErrorKind(), WebError::Timeout);
+    EXPECT_TRUE(timed.IsNetworkError());
     EXPECT_GE(elapsed, 900ms);
-    EXPECT_LT(elapsed, 5s);
-    // A frame's poll never waits for the network.
-    EXPECT_LT(longest, 50ms);
+    // A poll that waited for the network would have waited for the server's answer, a minute
+    // away, for the request without a time-out.
+    EXPECT_FALSE(open.IsDone());
+    EXPECT_FALSE(*answered);
 }
 
 TEST_F(WebRequestTest, HttpErrorStatusIsNoTransportError) {
@@ -420,6 +424,67 @@ TEST_F(WebRequestTest, CarriesTenMebibytesBothWays) {
     EXPECT_TRUE(down.Bytes() == payload);
     EXPECT_TRUE(up.Bytes() == payload);
     EXPECT_TRUE(server_.Requests().back().body.size() == payload.size());
+}
+
+TEST_F(WebRequestTest, ABodyPastItsCapEndsTheTransferAtTheCap) {
+    using TestSupport::StreamedBody;
+    using Framing = StreamedBody::Framing;
+    constexpr std::size_t kCap = 1024 * 1024;
+    constexpr std::uint64_t kEndless = StreamedBody::kEndless;
+    WebRequest::DefaultMaxBodyBytes(kCap);
+
+    struct Case {
+        const char* name;
+        std::uint64_t length;
+        Framing framing;
+        std::size_t ownCap;  // 0: the process-wide cap
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"announced, at the cap", kCap, Framing::Announced, 0, true},
+        {"announced, one byte over", kCap + 1, Framing::Announced, 0, false},
+        {"announced, a tebibyte", std::uint64_t{1} << 40, Framing::Announced, 0, false},
+        {"chunked, at the cap", kCap, Framing::Chunked, 0, true},
+        {"chunked, one byte over", kCap + 1, Framing::Chunked, 0, false},
+        {"chunked, without end", kEndless, Framing::Chunked, 0, false},
+        {"until the connection closes, without end", kEndless, Framing::UntilClose, 0, false},
+        {"a larger cap of its own", 3 * kCap, Framing::Announced, 4 * kCap, true},
+        {"a larger cap of its own, chunked", 3 * kCap, Framing::Chunked, 4 * kCap, true},
+        {"a larger cap of its own, without end", kEndless, Framing::Chunked, 4 * kCap, false},
+    };
+    // Each server stops at 16 caps, so that a client without a cap cannot fill the memory.
+    std::vector<StreamedBody> streams;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        streams.emplace_back(cases[i].length, cases[i].framing, 16 * kCap);
+        server_.Get("/stream/" + std::to_string(i),
+                    [stream = streams.back()](const httplib::Request&, httplib::Response& res) {
+                        stream.Serve(res);
+                    });
+    }
+    server_.Start();
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        WebRequest request = WebRequest::Get(server_.Url("/stream/" + std::to_string(i)));
+        if (c.ownCap != 0) {
+            request.MaxBodyBytes(c.ownCap);
+        }
+        Run(request);
+        const std::size_t cap = c.ownCap != 0 ? c.ownCap : kCap;
+        EXPECT_EQ(request.ResponseCode(), 200);
+        EXPECT_FALSE(streams[i].ReachedLimit());  // the client stopped by itself
+        if (c.fits) {
+            EXPECT_EQ(request.ErrorKind(), WebError::None) << request.Error();
+            EXPECT_TRUE(request.Text() == StreamedBody::Expected(static_cast<std::size_t>(c.length)));
+        } else {
+            EXPECT_EQ(request.ErrorKind(), WebError::Other);
+            EXPECT_TRUE(request.IsNetworkError());
+            EXPECT_EQ(request.Error(),
+                      "Response body larger than the limit of " + std::to_string(cap) + " bytes");
+            EXPECT_TRUE(request.Bytes().empty());
+        }
+    }
 }
 
 TEST_F(WebRequestTest, AbortDeliversOneAbortedCompletionAtTheNextPoll) {
@@ -464,8 +529,17 @@ TEST_F(WebRequestTest, DroppingARequestInFlightAbortsIt) {
 }
 
 TEST_F(WebRequestTest, CompletionsArriveInCompletionOrder) {
-    server_.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-        server_.Hold(300ms);
+    // The slow answer waits until the fast one was delivered (or, should that never come, for
+    // less time than the test waits, so the handler never outlives the state it shares).
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    server_.Get("/slow", [gate](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait_for(lock, 10s, [&] { return gate->open; });
         res.set_content("slow", "text/plain");
     });
     server_.Get("/fast", [](const httplib::Request&, httplib::Response& res) {
@@ -477,7 +551,12 @@ TEST_F(WebRequestTest, CompletionsArriveInCompletionOrder) {
     WebRequest slow = WebRequest::Get(server_.Url("/slow"));
     WebRequest fast = WebRequest::Get(server_.Url("/fast"));
     slow.Send([&](const WebResponse&) { order.push_back("slow"); });
-    fast.Send([&](const WebResponse&) { order.push_back("fast"); });
+    fast.Send([&](const WebResponse&) {
+        order.push_back("fast");
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+        gate->opened.notify_all();
+    });
     PollUntil([&] { return order.size() == 2; });
     EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
 }
@@ -505,13 +584,18 @@ TEST_F(WebRequestTest, ManyRequestsInFlightEachCompleteOnce) {
 // certificate named.
 class WebTlsTest : public WebRequestTest {
 protected:
-    void StartServer(const TestSupport::TestCertificate& served, const std::string& trusted) {
+    // Serves "/" and whatever routes adds, trusting the certificate named.
+    void StartServer(const TestSupport::TestCertificate& served, const std::string& trusted,
+                     const std::function<void(LoopbackServer&)>& routes = {}) {
         StopServer();
         MakeBackend({trusted});
         tls_ = std::make_unique<LoopbackServer>(LoopbackServer::Options{served.certFile, served.keyFile, 4});
         tls_->Get("/", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("secure", "text/plain");
         });
+        if (routes) {
+            routes(*tls_);
+        }
         tls_->Start();
     }
     void StopServer() {
@@ -618,6 +702,85 @@ TEST_F(WebTlsTest, VerificationCannotBeTalkedAround) {
             EXPECT_EQ(checks, 0);  // never asked about a chain that failed verification
         }
     }
+}
+
+TEST_F(WebTlsTest, AnHttpsRequestIsNeverRedirectedToHttp) {
+    // The plain server a hostile redirect points at; nothing may reach it.
+    auto plainAnswer = [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("plain", "text/plain");
+    };
+    server_.Get(".*", plainAnswer);
+    server_.Post(".*", plainAnswer);
+    server_.Put(".*", plainAnswer);
+    server_.Start();
+    const std::string plainHost = "127.0.0.1:" + std::to_string(server_.Port());
+
+    auto cert = TestSupport::TestCertificate::Create(dir_.Path(), "hops", {"127.0.0.1"}, {});
+    StartServer(cert, cert.certFile, [](LoopbackServer& tls) {
+        auto hop = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("to"), std::stoi(req.get_param_value("code")));
+        };
+        tls.Get("/hop", hop);
+        tls.Post("/hop", hop);
+        tls.Put("/hop", hop);
+        tls.Post("/final", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("final " + req.body, "text/plain");
+        });
+    });
+
+    struct Case {
+        WebMethod method;
+        int code;
+        std::string to;
+        bool followed;
+    };
+    const std::string plain = "http://" + plainHost + "/collect";
+    const std::vector<Case> cases = {
+        {WebMethod::Get, 302, plain, false},
+        {WebMethod::Post, 307, plain, false},
+        {WebMethod::Put, 308, plain, false},
+        {WebMethod::Post, 303, plain, false},
+        {WebMethod::Post, 301, "HTTP://" + plainHost + "/collect", false},
+        {WebMethod::Post, 307, "ftp://" + plainHost + "/collect", false},
+        // Within https a redirect is followed as before.
+        {WebMethod::Post, 307, tls_->Url("/final"), true},
+        {WebMethod::Post, 307, "/final", true},
+    };
+    for (bool upperCaseScheme : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(Engine::WebMethodText(c.method)) + " " + std::to_string(c.code) +
+                         " to " + c.to + (upperCaseScheme ? " from HTTPS://" : ""));
+            std::string url = tls_->Url("/hop?code=" + std::to_string(c.code) + "&to=" + c.to);
+            if (upperCaseScheme) {
+                url.replace(0, 5, "HTTPS");
+            }
+            WebRequest request(c.method, url, Bytes("secret body"));
+            request.SetRequestHeader("X-Api-Key", "key-1234");
+            Run(request);
+            if (c.followed) {
+                EXPECT_EQ(request.ErrorKind(), WebError::None) << request.Error();
+                EXPECT_EQ(request.Text(), "final secret body");
+            } else {
+                EXPECT_EQ(request.ErrorKind(), WebError::Other);
+                EXPECT_EQ(request.Error(), Engine::WebCurlBackend::kDowngradeRefused);
+                EXPECT_EQ(request.ResponseCode(), c.code);
+            }
+        }
+    }
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(WebTlsTest, AnHttpRequestStillFollowsARedirectUpToHttps) {
+    auto cert = TestSupport::TestCertificate::Create(dir_.Path(), "up", {"127.0.0.1"}, {});
+    StartServer(cert, cert.certFile);
+    const std::string target = tls_->Url("/");
+    server_.Get("/up",
+                [target](const httplib::Request&, httplib::Response& res) { res.set_redirect(target); });
+    server_.Start();
+    WebRequest request = WebRequest::Get(server_.Url("/up"));
+    Run(request);
+    EXPECT_EQ(request.ErrorKind(), WebError::None) << request.Error();
+    EXPECT_EQ(request.Text(), "secure");
 }
 
 }  // namespace

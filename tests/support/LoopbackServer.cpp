@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -120,6 +121,70 @@ TestCertificate TestCertificate::Create(const std::filesystem::path& folder, con
     WritePem(out.keyFile, [&](FILE* f) {
         return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
     });
+    return out;
+}
+
+StreamedBody::StreamedBody(std::uint64_t length, Framing framing, std::uint64_t limit)
+    : length_(length), framing_(framing), limit_(limit) {}
+
+void StreamedBody::Serve(httplib::Response& res) const {
+    auto counters = counters_;
+    const std::uint64_t length = length_;
+    const std::uint64_t limit = limit_;
+    // An announced length ends by itself; the other framings end by the sink's done.
+    const bool ends = framing_ != Framing::Announced;
+    // One piece from the offset on; false drops the connection.
+    auto piece = [counters, length, limit, ends](std::uint64_t offset, httplib::DataSink& sink) {
+        if (offset >= limit) {
+            counters->reachedLimit = true;
+            return false;
+        }
+        const std::uint64_t n = std::min<std::uint64_t>({64 * 1024, length - offset, limit - offset});
+        std::string chunk(static_cast<std::size_t>(n), '\0');
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            chunk[i] = Byte(offset + i);
+        }
+        if (!sink.write(chunk.data(), chunk.size())) {
+            return false;
+        }
+        counters->sent += n;
+        if (ends && offset + n == length) {
+            sink.done();
+        }
+        return true;
+    };
+    const char* type = "application/octet-stream";
+    switch (framing_) {
+        case Framing::Announced:
+            res.set_content_provider(static_cast<std::size_t>(length), type,
+                                     [piece](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         return piece(offset, sink);
+                                     });
+            break;
+        case Framing::Chunked:
+            res.set_chunked_content_provider(
+                type, [piece](std::size_t offset, httplib::DataSink& sink) { return piece(offset, sink); });
+            break;
+        case Framing::UntilClose:
+            res.set_content_provider(
+                type, [piece](std::size_t offset, httplib::DataSink& sink) { return piece(offset, sink); });
+            break;
+    }
+}
+
+std::uint64_t StreamedBody::Sent() const {
+    return counters_->sent;
+}
+
+bool StreamedBody::ReachedLimit() const {
+    return counters_->reachedLimit;
+}
+
+std::string StreamedBody::Expected(std::size_t length) {
+    std::string out(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) {
+        out[i] = Byte(i);
+    }
     return out;
 }
 

@@ -6,7 +6,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -41,6 +44,38 @@ struct TestCertificate {
     static TestCertificate Create(const std::filesystem::path& folder, const std::string& stem,
                                   const std::vector<std::string>& ipAddresses,
                                   const std::vector<std::string>& dnsNames);
+};
+
+// A long answer made as it is sent, for tests of large and endless bodies: `length` bytes of
+// Byte(0), Byte(1), ... in 64 KiB pieces. Whatever the length, the server drops the connection
+// once `limit` bytes went out, so that a client that never stops reading cannot run the test
+// out of memory; ReachedLimit() tells that it came to that. Copies share the counters.
+class StreamedBody {
+public:
+    // How the answer tells its length: a Content-Length, chunks, or the end of the connection.
+    enum class Framing { Announced, Chunked, UntilClose };
+    static constexpr std::uint64_t kEndless = std::numeric_limits<std::uint64_t>::max();
+
+    StreamedBody(std::uint64_t length, Framing framing, std::uint64_t limit);
+
+    // Answers with the stream; for a handler on any of the server's threads.
+    void Serve(httplib::Response& res) const;
+    std::uint64_t Sent() const;
+    bool ReachedLimit() const;
+
+    // Printable ASCII, so the body is also well-formed text.
+    static char Byte(std::uint64_t i) { return static_cast<char>('a' + (i * 7 + i / 1000) % 26); }
+    static std::string Expected(std::size_t length);
+
+private:
+    struct Counters {
+        std::atomic<std::uint64_t> sent{0};
+        std::atomic<bool> reachedLimit{false};
+    };
+    std::uint64_t length_;
+    Framing framing_;
+    std::uint64_t limit_;
+    std::shared_ptr<Counters> counters_ = std::make_shared<Counters>();
 };
 
 // An HTTP (or, given a certificate, HTTPS) server on 127.0.0.1 at a free port, run on its own

@@ -28,15 +28,10 @@ Engine::WebRequest EngineWebRequestHttpAdapter::CreateEngineWebRequest(const Req
 }
 
 ResponseData EngineWebRequestHttpAdapter::CreateResponse(const RequestData& request,
-                                                         const Engine::WebRequest& web) {
+                                                         Engine::WebRequest&& web) {
     ResponseData response;
     const bool failed = web.IsNetworkError() || web.IsHttpError();
-    if (failed || !request.BinaryResponseOnly()) {
-        response.Body(ResponseData::DecodeText(web.Bytes()));
-    } else {
-        response.Body(std::string());
-    }
-    response.RawBody(web.Bytes());
+    response.ReceivedBody(web.TakeBytes(), failed || !request.BinaryResponseOnly());
     if (!request.IgnoreResponseHeaders()) {
         response.Headers(ResponseData::HeaderMap(web.ResponseHeaders()));
     }
@@ -73,7 +68,7 @@ Engine::Coroutine EngineWebRequestHttpAdapter::ProcessRequest(RequestData reques
     while (!web.IsDone()) {
         co_await Engine::NextFrame{};
     }
-    ProcessResponse(request, CreateResponse(request, web));
+    ProcessResponse(request, CreateResponse(request, std::move(web)));
 }
 
 }  // namespace Corvane::Framework::Core::Network::Http

@@ -21,8 +21,9 @@ public:
     // The engine request for the request data; throws std::invalid_argument ("Method not
     // supported: ...") for a method the adapter does not send.
     static Engine::WebRequest CreateEngineWebRequest(const RequestData& request);
-    // The outcome of a finished engine request.
-    static ResponseData CreateResponse(const RequestData& request, const Engine::WebRequest& web);
+    // The outcome of a finished engine request. Its body moves into the response, which holds it
+    // once for both Body and RawBody.
+    static ResponseData CreateResponse(const RequestData& request, Engine::WebRequest&& web);
 };
 
 }  // namespace Corvane::Framework::Core::Network::Http

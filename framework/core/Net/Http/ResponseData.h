@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/WebRequest.h"
@@ -11,16 +13,23 @@
 
 namespace Corvane::Framework::Core::Network::Http {
 
-// The outcome of one request, as its callback receives it.
+// The outcome of one request, as its callback receives it. Copies share the body they hold, so a
+// record is cheap to copy whatever its size.
 class ResponseData {
 public:
-    // The body decoded as UTF-8 text.
-    const std::optional<std::string>& Body() const { return body_; }
-    void Body(std::optional<std::string> value) { body_ = std::move(value); }
+    // The body decoded as UTF-8 text. The view stays valid while this record, or a copy of it,
+    // lives and its body is not set anew.
+    std::optional<std::string_view> Body() const;
+    void Body(std::optional<std::string> value);
 
     // The body as received.
-    const std::optional<Engine::WebBytes>& RawBody() const { return rawBody_; }
-    void RawBody(std::optional<Engine::WebBytes> value) { rawBody_ = std::move(value); }
+    const std::optional<Engine::WebBytes>& RawBody() const;
+    void RawBody(std::optional<Engine::WebBytes> value);
+
+    // A body as it arrived: RawBody holds the bytes and Body their text (withText), else "".
+    // Both are one buffer: well-formed UTF-8 is its own text, and the text of other bytes (each
+    // ill-formed sequence a U+FFFD) is made only when Body is first asked for.
+    void ReceivedBody(Engine::WebBytes bytes, bool withText);
 
     const std::optional<HttpHeaders>& Headers() const { return headers_; }
     void Headers(std::optional<HttpHeaders> value) { headers_ = std::move(value); }
@@ -45,8 +54,17 @@ public:
     static HttpHeaders HeaderMap(const Engine::WebHeaders& headers);
 
 private:
-    std::optional<std::string> body_;
-    std::optional<Engine::WebBytes> rawBody_;
+    using SharedBytes = std::shared_ptr<const std::optional<Engine::WebBytes>>;
+
+    // RawBody; null while absent.
+    SharedBytes rawBody_;
+    // Body: the text of these bytes when set (the same buffer as RawBody when it came in with
+    // ReceivedBody) ...
+    SharedBytes textBytes_;
+    bool textBytesWellFormed_ = false;
+    // ... else its own text; null while absent. For ill-formed textBytes_, their repaired text
+    // once asked for.
+    mutable std::shared_ptr<const std::string> text_;
     std::optional<HttpHeaders> headers_;
     std::int64_t statusCode_ = 0;
     HttpError errorType_ = HttpError::None;

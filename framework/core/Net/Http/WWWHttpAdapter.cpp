@@ -72,8 +72,7 @@ Engine::Coroutine WWWHttpAdapter::ProcessRequest(RequestData request) {
     }
 
     ResponseData response;
-    response.Body(ResponseData::DecodeText(www->Bytes()));
-    response.RawBody(www->Bytes());
+    response.ReceivedBody(www->TakeBytes(), true);
     response.Headers(ResponseData::HeaderMap(www->ResponseHeaders()));
     std::string error = www->Error();
     if (!error.empty()) {
@@ -113,9 +112,7 @@ Engine::Coroutine WWWHttpAdapter::EnginePutRequest(RequestData request) {
 
     ResponseData response;
     const bool failed = web->IsNetworkError() || web->IsHttpError();
-    response.Body(failed || !request.BinaryResponseOnly() ? ResponseData::DecodeText(web->Bytes())
-                                                          : std::string());
-    response.RawBody(web->Bytes());
+    response.ReceivedBody(web->TakeBytes(), failed || !request.BinaryResponseOnly());
     if (!request.IgnoreResponseHeaders()) {
         response.Headers(ResponseData::HeaderMap(web->ResponseHeaders()));
     }

@@ -57,7 +57,8 @@ void AbstractApiAdapter::LogResponse(const Call& call, const Http::ResponseData&
         "Response received from service {1} url '{2}'\n\t-- URL          : {2}\n\t-- ResponseData : {3}"
         "\n\t-- HTTPError    : {0}\n\t-- ErrorPayload : {4}",
         response.ErrorType(), call.adapterData->ServiceModuleName(), call.endpointUrl,
-        response.Body().value_or(std::string()), response.ErrorMessage().value_or(std::string()));
+        std::string(response.Body().value_or(std::string_view())),
+        response.ErrorMessage().value_or(std::string()));
 }
 
 Response::RestErrorResponse AbstractApiAdapter::ErrorRecord(const Http::ResponseData& response) {

@@ -79,8 +79,9 @@ private:
     void LogCall(const std::string& endpointUrl, const char* method, const std::string& requestData) const;
     static void LogResponse(const Call& call, const Http::ResponseData& response);
     static Response::RestErrorResponse ErrorRecord(const Http::ResponseData& response);
-    static bool ValidateApiSuccessResponse(const Call& call, const Response::RestBaseResponse* response,
-                                           const std::string& typeName);
+    [[nodiscard]] static bool ValidateApiSuccessResponse(const Call& call,
+                                                         const Response::RestBaseResponse* response,
+                                                         const std::string& typeName);
     static void ReportException(const RestConsts::InternalErrorHandler& errorHandler,
                                 std::exception_ptr error);
     static void Deliver(const RestConsts::InternalErrorHandler& errorHandler,
@@ -182,7 +183,7 @@ void AbstractApiAdapter::ProcessResponse(const Call& call, const Http::ResponseD
         return;
     }
     std::optional<TRes> record =
-        Json::JsonExtensions::Deserialize<TRes>(response.Body().value_or(std::string()));
+        Json::JsonExtensions::Deserialize<TRes>(response.Body().value_or(std::string_view()));
     if (!record) {
         Deliver(errorHandler, RestUtils::CreateGenericResponseParseError(ResponseValidationFailedMessage));
         return;

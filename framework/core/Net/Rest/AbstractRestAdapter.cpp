@@ -78,7 +78,7 @@ void AbstractRestAdapter::ReportError(const Http::ResponseData& response,
         RestUtils::ParseErrorResponse(response.ErrorMessage(), response.ErrorType(), response.Body());
     Deliver(errorHandler,
             parsed ? *parsed : RestUtils::CreateGenericResponseParseError(response.ErrorMessage()),
-            response.Body().value_or(std::string()));
+            std::string(response.Body().value_or(std::string_view())));
 }
 
 }  // namespace Corvane::Framework::Core::Network::Rest

@@ -67,7 +67,7 @@ private:
     };
 
     std::string RequireEndpointUrl(const std::string& path) const;
-    static bool Validate(const Call& call, const Response::RestBaseResponse& response);
+    [[nodiscard]] static bool Validate(const Call& call, const Response::RestBaseResponse& response);
     static void Deliver(const RestConsts::InternalApiErrorHandler& errorHandler,
                         const Response::RestErrorResponse& error, const std::string& rawResponse);
     static void ReportError(const Http::ResponseData& response,
@@ -141,7 +141,7 @@ void AbstractRestAdapter::ProcessResponse(const Call& call, const Http::Response
                                           const RestConsts::InternalApiSuccessHandler<TRes>& successHandler,
                                           const RestConsts::InternalApiErrorHandler& errorHandler) {
     static_assert(std::is_base_of_v<Response::RestBaseResponse, TRes>, "a response is a RestBaseResponse");
-    const std::string body = response.Body().value_or(std::string());
+    const std::string body(response.Body().value_or(std::string_view()));
     if (response.ErrorType() != Http::HttpError::None) {
         ReportError(response, errorHandler);
         return;

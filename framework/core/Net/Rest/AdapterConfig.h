@@ -21,7 +21,7 @@ public:
     std::string SharedS;
 
     // True when the texts are non-empty and the logger and the HTTP adapter are set.
-    bool Validate() const override;
+    [[nodiscard]] bool Validate() const override;
 };
 
 }  // namespace Corvane::Framework::Core::Network::Rest

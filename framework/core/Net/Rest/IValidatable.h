@@ -5,7 +5,7 @@ namespace Corvane::Framework::Core::Validation {
 class IValidatable {
 public:
     virtual ~IValidatable() = default;
-    virtual bool Validate() const = 0;
+    [[nodiscard]] virtual bool Validate() const = 0;
 };
 
 }  // namespace Corvane::Framework::Core::Validation

@@ -25,7 +25,7 @@ public:
     static Result Run(const Response::RestBaseResponse* response, const std::string& sharedSecret);
 
     // Equality in time that does not depend on where the texts differ; only their lengths show.
-    static bool ConstantTimeEquals(std::string_view a, std::string_view b);
+    [[nodiscard]] static bool ConstantTimeEquals(std::string_view a, std::string_view b);
 };
 
 }  // namespace Corvane::Framework::Core::Network::Rest

@@ -11,9 +11,9 @@ namespace Corvane::Framework::Core::Network::Rest {
 
 using Response::RestErrorResponse;
 
-std::optional<RestErrorResponse> RestUtils::ParseErrorResponse(
-    const std::optional<std::string>& errorMessage, Http::HttpError httpError,
-    const std::optional<std::string>& responseBody) {
+std::optional<RestErrorResponse> RestUtils::ParseErrorResponse(const std::optional<std::string>& errorMessage,
+                                                               Http::HttpError httpError,
+                                                               std::optional<std::string_view> responseBody) {
     if (httpError == Http::HttpError::None) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/Net/Http/HttpError.h"
@@ -16,7 +17,7 @@ public:
     // as rawResponse and the transport outcome as errorType.
     static std::optional<Response::RestErrorResponse> ParseErrorResponse(
         const std::optional<std::string>& errorMessage, Http::HttpError httpError,
-        const std::optional<std::string>& responseBody);
+        std::optional<std::string_view> responseBody);
     // Status "error", code 10000, the message (or "Cannot parse error response" when it is empty),
     // errorType Unknown.
     static Response::RestErrorResponse CreateGenericResponseParseError(

@@ -23,7 +23,7 @@ public:
     // Fills the members present in the text, leaving the others as they are. Throws ZVException
     // 60400017 with the parsing error as root cause.
     ZVObj& FromJson(std::string_view json) override;
-    bool Validate() const override = 0;
+    [[nodiscard]] bool Validate() const override = 0;
 
     virtual void WriteJson(nlohmann::ordered_json& json) const = 0;
     // Throws nlohmann's exceptions for a value that is no object or a member of the wrong type.

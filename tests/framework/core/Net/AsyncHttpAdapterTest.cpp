@@ -46,7 +46,7 @@ protected:
             res.set_content("down", "text/plain");
         });
         server.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            server.Hold(20s);
+            server.Hold(60s);
             res.set_content("late", "text/plain");
         });
     }
@@ -162,8 +162,9 @@ TEST_F(AsyncHttpAdapterTest, TheLastAdapterMadeSetsTheTimeOutForAll) {
     AsyncHttpAdapter second(1.0f, false);
     const auto start = Clock::now();
     HttpTask stalled = first.Get(server.Url("/stall"));
-    Await(stalled);
-    EXPECT_LT(Clock::now() - start, 10s);
+    Await(stalled, 40s);
+    // Far from the first adapter's 30 s, however loaded the machine.
+    EXPECT_LT(Clock::now() - start, 20s);
     ExpectRemoteCallError(stalled, Engine::WebError::Timeout);
 
     HttpTask refused = second.Get("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/");

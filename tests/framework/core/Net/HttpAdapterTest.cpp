@@ -327,4 +327,36 @@ TEST(ResponseDataTest, TimeoutResponseCarriesOnlyTheTimeout) {
     EXPECT_EQ(r.StatusCode(), 0);
 }
 
+TEST(ResponseDataTest, CopiesShareTheReceivedBodyButNotLaterChanges) {
+    ResponseData received;
+    received.ReceivedBody(Bytes("caf\xc3\xa9"), true);
+    const ResponseData copy = received;
+    EXPECT_EQ(copy.Body(), "caf\xc3\xa9");
+    EXPECT_EQ(static_cast<const void*>(copy.Body()->data()),
+              static_cast<const void*>(received.RawBody()->data()));
+
+    // Setting one side of a record leaves the other side, and every copy, as it was.
+    received.RawBody(Bytes("other"));
+    EXPECT_EQ(received.Body(), "caf\xc3\xa9");
+    EXPECT_EQ(Text(copy.RawBody()), "caf\xc3\xa9");
+    received.Body(std::string("text"));
+    EXPECT_EQ(received.Body(), "text");
+    EXPECT_EQ(Text(received.RawBody()), "other");
+    received.Body(std::nullopt);
+    received.RawBody(std::nullopt);
+    EXPECT_FALSE(received.Body().has_value());
+    EXPECT_FALSE(received.RawBody().has_value());
+    EXPECT_EQ(copy.Body(), "caf\xc3\xa9");
+
+    // Ill-formed bytes keep their raw form; their text has the replacement character instead.
+    ResponseData binary;
+    binary.ReceivedBody(Bytes("\xff\x01"), true);
+    EXPECT_EQ(binary.Body(), "\xef\xbf\xbd\x01");
+    EXPECT_EQ(Text(binary.RawBody()), "\xff\x01");
+    ResponseData bytesOnly;
+    bytesOnly.ReceivedBody(Bytes("\xff"), false);
+    EXPECT_EQ(bytesOnly.Body(), "");
+    EXPECT_EQ(Text(bytesOnly.RawBody()), "\xff");
+}
+
 }  // namespace

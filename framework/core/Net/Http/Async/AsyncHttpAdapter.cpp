@@ -261,7 +261,10 @@ HttpTask AsyncHttpAdapter::Dispatch(HttpMethod method, const std::string& url, E
                     std::make_exception_ptr(HttpRequestError(response.error, response.errorText))));
                 return;
             }
-            task.SetResult(HttpResponseMessage{response.statusCode, response.headers, response.body});
+            // The body moves out of the finished request, whose response this is, so that it is
+            // held once.
+            Engine::WebBytes content = finished ? finished->TakeBytes() : response.body;
+            task.SetResult(HttpResponseMessage{response.statusCode, response.headers, std::move(content)});
         });
     } catch (...) {
         task.SetException(RemoteCallError(std::current_exception()));

@@ -73,9 +73,9 @@ public:
     // Accepts a certificate the standard verification found no fault with. Anything it did find
     // (a missing certificate, a host-name mismatch, a chain fault) rejects: there is no second
     // opinion to ask for, online revocation data included.
-    static bool SHA256CertificateManualValidation(const Engine::WebBytes& certificate,
-                                                  const Engine::WebPeerChain& chain,
-                                                  SslPolicyErrors sslPolicyErrors);
+    [[nodiscard]] static bool SHA256CertificateManualValidation(const Engine::WebBytes& certificate,
+                                                                const Engine::WebPeerChain& chain,
+                                                                SslPolicyErrors sslPolicyErrors);
 
 private:
     // contentHeaders: the headers describe the body; contentType, when given, is its type.

@@ -26,7 +26,7 @@ public:
     std::optional<std::string> sdkVersion;
 
     // True when appId, appVersion, userId, platform and sdkVersion are all non-empty.
-    bool Validate() const override;
+    [[nodiscard]] bool Validate() const override;
 
     void WriteJson(nlohmann::ordered_json& json) const override;
     void ReadJson(const nlohmann::ordered_json& json) override;

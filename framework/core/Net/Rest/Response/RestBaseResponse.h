@@ -24,7 +24,7 @@ public:
     std::optional<std::string> rawResponse;
 
     // True when status is non-empty.
-    bool Validate() const override;
+    [[nodiscard]] bool Validate() const override;
     // The text whose hash the backend sends in header: the record's fields in a fixed order, each
     // followed by "-", then the shared secret. Absent or empty where the record has none.
     virtual std::optional<std::string> CreateValidationString(const std::string& sharedSecret) const = 0;

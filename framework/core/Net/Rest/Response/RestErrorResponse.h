@@ -27,7 +27,7 @@ public:
                       std::optional<std::string> header, std::optional<std::string> rawResponse);
 
     // True when status and errorMessage are non-empty and errorCode is at least 0.
-    bool Validate() const override;
+    [[nodiscard]] bool Validate() const override;
     // Absent: an error record never passes the response check.
     std::optional<std::string> CreateValidationString(const std::string& sharedSecret) const override;
 
