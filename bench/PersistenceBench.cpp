@@ -9,6 +9,7 @@
 
 #include "base/Format.h"
 #include "base/Reset.h"
+#include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
 #include "engine/Debug.h"
 #include "engine/PreferenceStore.h"
@@ -149,6 +150,36 @@ void BM_Persistency_SetStringNoFlush(benchmark::State& state) {
     SetRate(state);
 }
 BENCHMARK(BM_Persistency_SetStringNoFlush);
+
+// 10,000 keys written for the first time, without flush, through a woken service into the
+// preference-store adapter: each new key reaches its stored index at once, at a cost that must not
+// grow with the keys already listed.
+void BM_Persistency_10000NewKeysNoFlush(benchmark::State& state) {
+    const std::vector<std::string> keys = BenchKeys(10000);
+    std::vector<double> millis;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto setup = std::make_unique<PersistenceBenchSetup>();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        FillService(setup->service, keys);
+        const auto end = std::chrono::steady_clock::now();
+        millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        state.PauseTiming();
+        benchmark::DoNotOptimize(setup->store.HasKey(PlayerPrefsAdapter::DbIntKeys));
+        setup.reset();
+        state.ResumeTiming();
+    }
+    const double median = Bench::Percentile(millis, 0.5);
+    state.counters["median_ms"] = median;
+    Bench::Figure figure;
+    figure.name = "persistence: 10,000 new keys without flush";
+    figure.value = median;
+    figure.unit = "ms";
+    figure.target = Bench::Target::AtMost(20);
+    Bench::Report(std::move(figure));
+}
+BENCHMARK(BM_Persistency_10000NewKeysNoFlush)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // PersistData with 1,000 keys: all five indexes rewritten and the store saved to disk.
 void BM_Persistency_PersistData1000Keys(benchmark::State& state) {

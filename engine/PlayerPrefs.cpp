@@ -32,7 +32,9 @@ PreferenceStore& PlayerPrefs::Store() {
 void PlayerPrefs::SaveIfChanged() {
     auto& store = TheStore();
     if (store && store->HasUnsavedChanges()) {
-        store->Save();
+        // A failed save has logged its reason and keeps the changes unsaved; the caller (an orderly
+        // quit) has nothing further to do with it.
+        (void)store->Save();
     }
 }
 

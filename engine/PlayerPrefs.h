@@ -24,10 +24,11 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    static bool Save();
+    // False when the save failed (the reason is logged).
+    [[nodiscard]] static bool Save();
 
     static PreferenceStore& Store();
-    // Saves the store if it was opened and has unsaved changes.
+    // Saves the store if it was opened and has unsaved changes; a failure is logged by the store.
     static void SaveIfChanged();
 };
 

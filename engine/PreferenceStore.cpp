@@ -1,6 +1,8 @@
 #include "engine/PreferenceStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -8,10 +10,13 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <limits>
+#include <random>
 #include <system_error>
+#include <vector>
 
 #include "base/Format.h"
+#include "base/Hex.h"
+#include "base/ScopeGuard.h"
 #include "engine/Debug.h"
 
 namespace Engine {
@@ -95,10 +100,57 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// A name no earlier save has used: 16 random hex digits.
+std::string RandomSuffix() {
+    std::random_device device;
+    std::string bytes;
+    for (int i = 0; i < 2; ++i) {
+        const std::uint32_t word = device();
+        for (int b = 0; b < 4; ++b) {
+            bytes.push_back(static_cast<char>((word >> (8 * b)) & 0xff));
+        }
+    }
+    return Base::HexLower(bytes);
+}
+
+// Whether a folder entry is a temporary of the file: "<name>.tmp" (the name earlier versions used)
+// or "<name>.tmp.<anything>".
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+    if (entry.size() < name.size() + 4 || entry.substr(0, name.size()) != name) {
+        return false;
+    }
+    std::string_view rest = entry.substr(name.size());
+    return rest == ".tmp" || rest.substr(0, 5) == ".tmp.";
+}
+
+// Removes the temporaries a killed save left in the folder. Only names are removed, never what a
+// link points to; a folder under such a name stays.
+void RemoveStaleTemporaries(int dir, std::string_view name) {
+    int scan = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scan < 0) {
+        return;
+    }
+    DIR* listing = ::fdopendir(scan);
+    if (listing == nullptr) {
+        ::close(scan);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (IsTemporaryOf(entry->d_name, name)) {
+            stale.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(listing);
+    for (const std::string& entry : stale) {
+        (void)::unlinkat(dir, entry.c_str(), 0);  // best effort: a name that stays does no harm
+    }
+}
+
 // Replaces the file by the data so that a crash at any point leaves the old or the new content.
 bool ReplaceFile(const std::filesystem::path& file, std::string_view data, std::string& error) {
     std::error_code ec;
-    std::filesystem::path folder = file.parent_path();
+    const std::filesystem::path folder = file.parent_path();
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, ec);
         if (ec) {
@@ -106,52 +158,106 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view data, std::
             return false;
         }
     }
-    const std::string temp = file.string() + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "cannot create " + temp + ": " + ErrnoText(errno);
+    const std::string folderText = folder.empty() ? std::string(".") : folder.string();
+    const int dir = ::open(folderText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        error = "cannot open the folder: " + ErrnoText(errno);
         return false;
     }
-    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
-        error = "cannot write " + temp + ": " + ErrnoText(errno);
-        ::close(fd);
-        ::unlink(temp.c_str());
+    Base::ScopeGuard closeDir([dir] { ::close(dir); });
+    const std::string name = file.filename().string();
+    RemoveStaleTemporaries(dir, name);
+
+    // A fresh name, created here and now: whatever else sits in the folder (a link, a hard link to
+    // another file) is never opened, so the content can only land in this new file.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = name + ".tmp." + RandomSuffix();
+        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        error = "cannot create a temporary file in " + folderText + ": " + ErrnoText(errno);
         return false;
+    }
+    auto fail = [&](const std::string& what) {
+        error = what + ": " + ErrnoText(errno);
+        (void)::unlinkat(dir, temp.c_str(), 0);  // best effort: the next save removes it otherwise
+        return false;
+    };
+    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return fail("cannot write " + (folder / temp).string());
     }
     if (::close(fd) != 0) {
-        error = "cannot write " + temp + ": " + ErrnoText(errno);
-        ::unlink(temp.c_str());
-        return false;
+        return fail("cannot write " + (folder / temp).string());
     }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        error = "cannot replace the file: " + ErrnoText(errno);
-        ::unlink(temp.c_str());
-        return false;
+    if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+        return fail("cannot replace the file");
     }
     // The rename lives in the folder: flush it so that the new name survives a crash.
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    (void)::fsync(dir);  // the content is in place either way; a folder that cannot sync says nothing more
     return true;
+}
+
+const char* FileKindText(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
+}
+
+std::string TooLargeText(std::uint64_t bytes) {
+    return Base::Format("{0} bytes, more than the {1} a preference file may hold", bytes,
+                        static_cast<std::uint64_t>(PreferenceStore::kMaxFileBytes));
 }
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& error) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads a regular file of at most kMaxFileBytes. The file is opened without blocking and checked
+// before anything is read, so that a FIFO or a device in its place is refused, not waited on or
+// read without end.
+ReadResult ReadStoreFile(const std::filesystem::path& file, std::string& out, std::string& error) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) {
+        if (errno == ENOENT || errno == ENOTDIR) {
             return ReadResult::Missing;
         }
         error = ErrnoText(errno);
         return ReadResult::Failed;
     }
+    Base::ScopeGuard closeFile([fd] { ::close(fd); });
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        out.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        error = ErrnoText(errno);
+        return ReadResult::Failed;
     }
+    if (!S_ISREG(st.st_mode)) {
+        error = Base::Format("it is {0}, not a regular file", FileKindText(st.st_mode));
+        return ReadResult::Failed;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > PreferenceStore::kMaxFileBytes) {
+        error = "it holds " + TooLargeText(static_cast<std::uint64_t>(st.st_size));
+        return ReadResult::Failed;
+    }
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -160,16 +266,35 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& out, st
                 continue;
             }
             error = ErrnoText(errno);
-            ::close(fd);
             return ReadResult::Failed;
         }
         if (n == 0) {
             break;
         }
         out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > PreferenceStore::kMaxFileBytes) {  // it grew while being read
+            error = "it holds more than " + TooLargeText(PreferenceStore::kMaxFileBytes);
+            return ReadResult::Failed;
+        }
     }
-    ::close(fd);
     return ReadResult::Ok;
+}
+
+// Renames without replacing: false with EEXIST when the target name is taken.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the flag: check, then rename.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -181,7 +306,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
 void PreferenceStore::Load() {
     std::string bytes;
     std::string problem;
-    ReadResult read = ReadWholeFile(file_, bytes, problem);
+    ReadResult read = ReadStoreFile(file_, bytes, problem);
     if (read == ReadResult::Missing) {
         return;
     }
@@ -192,36 +317,42 @@ void PreferenceStore::Load() {
         }
         values_.clear();
     }
+    SetAside(problem);
+}
 
-    // Keep the unreadable file for inspection, under the first free name.
+void PreferenceStore::SetAside(const std::string& problem) {
+    // Keep the unreadable file for inspection, under the first free name; never over another file.
+    constexpr int kAsideNames = 1000;
     std::string aside;
     std::string moveError;
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < kAsideNames; ++n) {
         std::string candidate =
             n == 0 ? file_.string() + ".unreadable" : Base::Format("{0}.unreadable.{1}", file_.string(), n);
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) {
-            continue;
-        }
-        if (::rename(file_.c_str(), candidate.c_str()) == 0) {
+        if (RenameNoReplace(file_.string(), candidate)) {
             aside = candidate;
-        } else {
-            moveError = ErrnoText(errno);
+            break;
         }
-        break;
+        if (errno != EEXIST) {
+            moveError = ErrnoText(errno);
+            break;
+        }
     }
     if (!aside.empty()) {
         Debug::LogError(
             Base::Format("The preference file {0} cannot be read ({1}); it was kept as {2} and the "
                          "preferences start empty",
                          file_.string(), problem, aside));
-    } else {
-        Debug::LogError(Base::Format(
-            "The preference file {0} cannot be read ({1}) and could not be moved aside ({2}); the "
-            "preferences "
-            "start empty",
-            file_.string(), problem, moveError.empty() ? std::string("no free name") : moveError));
+        return;
     }
+    // Saving now would write over the only copy of what the file holds.
+    readOnly_ = true;
+    Debug::LogError(Base::Format(
+        "The preference file {0} cannot be read ({1}) and could not be moved aside ({2}); the preferences "
+        "start empty and are not saved in this run, so that the file stays as it is",
+        file_.string(), problem,
+        moveError.empty()
+            ? Base::Format("every name up to {0}.unreadable.{1} is taken", file_.string(), kAsideNames - 1)
+            : moveError));
 }
 
 std::string PreferenceStore::Parse(std::string_view bytes, Map& out) {
@@ -347,6 +478,17 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
 }
 
+bool PreferenceStore::AppendString(std::string_view key, std::string_view suffix) {
+    auto it = values_.find(key);
+    auto* text = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    if (text == nullptr) {
+        return false;
+    }
+    text->append(suffix);
+    changed_ = true;
+    return true;
+}
+
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end()) {
@@ -361,16 +503,23 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
-    constexpr std::size_t kLimit = std::numeric_limits<std::uint32_t>::max();
+    if (readOnly_) {
+        Debug::LogError(Base::Format(
+            "The preferences could not be saved to {0}: the file there could not be read nor moved aside, "
+            "and is kept as it is",
+            file_.string()));
+        return false;
+    }
+    // The size the file will have: header, count, entries, checksum.
+    std::uint64_t size = sizeof kMagic + 4 + 4;
     for (const auto& [key, value] : values_) {
         const auto* text = std::get_if<std::string>(&value);
-        if (key.size() > kLimit || (text && text->size() > kLimit) || values_.size() > kLimit) {
-            Debug::LogError(
-                Base::Format("The preferences could not be saved to {0}: a key or text is longer than "
-                             "4 GiB",
-                             file_.string()));
-            return false;
-        }
+        size += 1 + 4 + key.size() + 4 + (text ? text->size() : 0);
+    }
+    if (size > kMaxFileBytes) {
+        Debug::LogError(Base::Format("The preferences could not be saved to {0}: they would take {1}",
+                                     file_.string(), TooLargeText(size)));
+        return false;
     }
     std::string error;
     if (!ReplaceFile(file_, Serialize(), error)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,11 +15,18 @@ namespace Engine {
 // live in memory; only Save writes the file. Keys and texts may hold any bytes (NUL and line
 // breaks included). A key written as one kind and read as another gives the default. Main thread only.
 //
-// Saving replaces the file atomically: the content goes to "<file>.tmp" in the same folder, which is
+// Saving replaces the file atomically: the content goes to a temporary "<file>.tmp.<random>" in the
+// same folder, always created anew (never opened through a name or link that is already there),
 // flushed to disk and renamed over the file, and the folder is flushed too; a process killed at any
-// moment leaves either the old or the new file. A file that cannot be read is reported once on the
-// error channel and kept aside as "<file>.unreadable" (or "<file>.unreadable.<n>" when that name is
-// taken), and the store starts empty.
+// moment leaves either the old or the new file. Temporaries left by a process killed while saving
+// ("<file>.tmp" and "<file>.tmp.*") are removed by the next save.
+//
+// Only a regular file of at most kMaxFileBytes is read; it is opened without blocking and checked
+// before a byte is read. A file that cannot be read (it does not parse, or it is a FIFO, a device, a
+// folder or larger than that) is reported once on the error channel and kept aside as
+// "<file>.unreadable" (or "<file>.unreadable.<n>", n below 1000, when that name is taken), and the
+// store starts empty. When it cannot be moved aside it is left as it is: the store starts empty and
+// read-only for the life of the object, every Save fails, so the file is never written over.
 //
 // File format, every integer unsigned 32-bit little-endian unless said otherwise:
 //   8 bytes   "TSPREFS" followed by the format version 1 (byte 0x01)
@@ -30,6 +38,9 @@ namespace Engine {
 // Nothing may follow the checksum, and no key may appear twice.
 class PreferenceStore {
 public:
+    // The largest file the store reads or writes.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
     // Reads the file when there is one; a missing file is an empty store.
     explicit PreferenceStore(std::filesystem::path file);
 
@@ -43,12 +54,16 @@ public:
     void SetInt(std::string_view key, std::int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    // Appends to the text under the key, at a cost that depends on the suffix alone. False, and
+    // nothing changed, when the key holds no text.
+    [[nodiscard]] bool AppendString(std::string_view key, std::string_view suffix);
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes every value to the file. On failure the error is logged, the file keeps its old content
-    // and false comes back.
-    bool Save();
+    // Writes every value to the file. On failure (the content is larger than kMaxFileBytes, the disk
+    // refuses it, or the store is read-only) the error is logged, the file keeps its old content and
+    // false comes back.
+    [[nodiscard]] bool Save();
     // Whether anything was set or deleted since the file was read or last saved.
     bool HasUnsavedChanges() const { return changed_; }
 
@@ -63,6 +78,8 @@ private:
     using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
     void Load();
+    // Moves the unreadable file aside, or makes the store read-only when it cannot be moved.
+    void SetAside(const std::string& problem);
     // Fills out from the bytes of a file; gives what is wrong with them, empty when nothing is.
     static std::string Parse(std::string_view bytes, Map& out);
     std::string Serialize() const;
@@ -72,6 +89,7 @@ private:
     std::filesystem::path file_;
     Map values_;
     bool changed_ = false;
+    bool readOnly_ = false;
 };
 
 }  // namespace Engine

@@ -17,12 +17,14 @@ namespace Corvane::Framework::Services::Persistence {
 // preference-store back end: make the write durable at once).
 class IPersistencyService : public Core::Services::Base::IService {
 public:
-    // Told the service and the report when a secondary back end disagrees about a key.
+    // Told the service and the report when a secondary back end disagrees about a key, or when a
+    // back end's write or save did not reach its storage.
     using AdapterFailedHandler =
         std::function<void(IPersistencyService& sender, const Adapters::AdapterFailedEventArgs& args)>;
 
     virtual ::Base::HandlerId AddOnAdapterFailed(AdapterFailedHandler handler) = 0;
-    virtual bool RemoveOnAdapterFailed(::Base::HandlerId id) = 0;
+    // False when no handler has the id.
+    [[nodiscard]] virtual bool RemoveOnAdapterFailed(::Base::HandlerId id) = 0;
 
     virtual void AddListener(const std::string& key, OnKeyChangedEvent callback) = 0;
     virtual void RemoveListener(const std::string& key, const OnKeyChangedEvent& callback) = 0;

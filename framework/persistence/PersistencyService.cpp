@@ -187,10 +187,16 @@ PersistencyService::PersistencyService(std::vector<AdapterPtr> backEndDBs) {
         if (auto future = std::dynamic_pointer_cast<IDataStoreAdapterFuture>(adapter)) {
             futureAdapters_.push_back(std::move(future));
         }
+        Subscribe(adapter);
     }
 }
 
-PersistencyService::~PersistencyService() = default;
+PersistencyService::~PersistencyService() {
+    // The back ends may outlive the service: none may call into it afterwards.
+    for (auto& [adapter, id] : writeFailedSubscriptions_) {
+        (void)adapter->WriteFailed().Remove(id);  // added in Subscribe, so it is there
+    }
+}
 
 void PersistencyService::ResetCaches() {
     localCache_.clear();
@@ -483,12 +489,61 @@ void PersistencyService::SendAdapterFailureEvent(const std::string& key, const T
     }
 }
 
+// ---- write failures of the back ends ----
+
+void PersistencyService::Subscribe(const AdapterPtr& adapter) {
+    if (!adapter) {
+        return;
+    }
+    for (const auto& subscription : writeFailedSubscriptions_) {
+        if (subscription.first == adapter) {
+            return;
+        }
+    }
+    IDataStoreAdapter* raw = adapter.get();
+    // The back end raises the event, so it is alive whenever the handler runs.
+    const ::Base::HandlerId id = adapter->WriteFailed().Add(
+        [this, raw](const Adapters::AdapterWriteFailure& failure) { ForwardWriteFailure(*raw, failure); });
+    writeFailedSubscriptions_.emplace_back(adapter, id);
+}
+
+void PersistencyService::Unsubscribe(const AdapterPtr& adapter) {
+    const bool stillHeld =
+        std::find(adapters_.begin(), adapters_.end(), adapter) != adapters_.end() ||
+        std::any_of(futureAdapters_.begin(), futureAdapters_.end(), [&](const auto& future) {
+            return static_cast<IDataStoreAdapter*>(future.get()) == adapter.get();
+        });
+    if (stillHeld) {
+        return;
+    }
+    for (auto it = writeFailedSubscriptions_.begin(); it != writeFailedSubscriptions_.end(); ++it) {
+        if (it->first == adapter) {
+            (void)adapter->WriteFailed().Remove(it->second);  // added in Subscribe, so it is there
+            writeFailedSubscriptions_.erase(it);
+            return;
+        }
+    }
+}
+
+void PersistencyService::ForwardWriteFailure(IDataStoreAdapter& adapter,
+                                             const Adapters::AdapterWriteFailure& failure) {
+    auto* future = dynamic_cast<IDataStoreAdapterFuture*>(&adapter);
+    AdapterFailedEventArgs::PayloadMap payload;
+    payload.insert("adapter", ::Base::Value(future ? future->Name() : ::Base::DynamicTypeName(adapter)));
+    payload.insert("storage_key", ::Base::Value(failure.key));
+    payload.insert("failure", ::Base::Value(failure.message));
+    if (!onAdapterFailed_.Empty()) {
+        onAdapterFailed_.Invoke(*this, AdapterFailedEventArgs(std::move(payload)));
+    }
+}
+
 // ---- back ends and synchronisation ----
 
 void PersistencyService::AddDatabase(AdapterPtr adapter) {
     if (std::find(adapters_.begin(), adapters_.end(), adapter) != adapters_.end()) {
         return;
     }
+    Subscribe(adapter);
     adapters_.push_back(std::move(adapter));
     SyncDatabases();
 }
@@ -498,7 +553,9 @@ void PersistencyService::RemoveDatabase(const AdapterPtr& adapter) {
     if (it == adapters_.end()) {
         return;
     }
+    const AdapterPtr removed = *it;  // the reference may be the element erased
     adapters_.erase(it);
+    Unsubscribe(removed);
     SyncDatabases();
 }
 

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/Event.h"
@@ -32,7 +33,12 @@ namespace Corvane::Framework::Services::Persistence {
 //
 // Back ends that are also IDataStoreAdapterFuture are secondary: each typed read compares their
 // answer with the cache and reports a disagreement through OnAdapterFailed, once per key for the
-// life of the service. Main thread only.
+// life of the service.
+//
+// Every back end the service holds (primary or secondary) has its WriteFailed forwarded to
+// OnAdapterFailed, each failure as it comes, with the payload "adapter" (the back end's Name for a
+// secondary one, its type name otherwise), "storage_key" (the key, empty for a save of the whole
+// store) and "failure" (the back end's message). Main thread only.
 class PersistencyService : public Core::Services::Base::AbstractService, public IPersistencyService {
 public:
     using AdapterPtr = std::shared_ptr<Adapters::IDataStoreAdapter>;
@@ -43,7 +49,7 @@ public:
     ~PersistencyService() override;
 
     ::Base::HandlerId AddOnAdapterFailed(AdapterFailedHandler handler) override;
-    bool RemoveOnAdapterFailed(::Base::HandlerId id) override;
+    [[nodiscard]] bool RemoveOnAdapterFailed(::Base::HandlerId id) override;
 
     // A callback added twice runs twice; removing takes out its last occurrence.
     void AddListener(const std::string& key, OnKeyChangedEvent callback) override;
@@ -116,6 +122,13 @@ private:
     void SendAdapterFailureEvent(const std::string& key, const T& value,
                                  Adapters::IDataStoreAdapterFuture& adapter);
 
+    // Forwards the back end's write failures to OnAdapterFailed, once however often it is held.
+    void Subscribe(const AdapterPtr& adapter);
+    // Stops forwarding them once the service no longer holds the back end.
+    void Unsubscribe(const AdapterPtr& adapter);
+    void ForwardWriteFailure(Adapters::IDataStoreAdapter& adapter,
+                             const Adapters::AdapterWriteFailure& failure);
+
     void SyncDatabases();
     void LocalToForeignSync(bool flush);
     void ForeignToLocalSync();
@@ -132,6 +145,8 @@ private:
     // Keys already reported as inconsistent.
     std::unordered_set<std::string> dataInconsistencyLock_;
     ::Base::Event<IPersistencyService&, const Adapters::AdapterFailedEventArgs&> onAdapterFailed_;
+    // The back ends whose WriteFailed is forwarded, with the handler's id there.
+    std::vector<std::pair<AdapterPtr, ::Base::HandlerId>> writeFailedSubscriptions_;
 };
 
 }  // namespace Corvane::Framework::Services::Persistence

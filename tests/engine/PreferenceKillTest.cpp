@@ -1,5 +1,6 @@
 // A process saving the store is killed at random moments; every time, the file must hold one whole
-// generation of content, never a torn, empty or unreadable one.
+// generation of content, never a torn, empty or unreadable one, and the temporaries that killed
+// saves leave never pile up.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -29,6 +30,16 @@ fs::path WriterProgram() {
         return fs::path(dir) / "tessara_engine_prefs_writer";
     }
     return fs::read_symlink("/proc/self/exe").parent_path() / "tessara_engine_prefs_writer";
+}
+
+// The temporaries of the file in its folder.
+int Temporaries(const fs::path& file) {
+    int count = 0;
+    const std::string prefix = file.filename().string() + ".tmp";
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return count;
 }
 
 // Starts the writer and waits until it has read the store and begins to save; -1 on failure.
@@ -90,10 +101,19 @@ TEST(PreferenceKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewContent) {
         ASSERT_GE(generation, last) << "round " << round;  // a later save never goes back in time
         changes += generation != last ? 1 : 0;
         last = generation;
+        // Each save removes what the killed one before it left.
+        ASSERT_LE(Temporaries(file), 1) << "round " << round;
     }
     EXPECT_GT(changes, 0);  // the writer got to save at all
     EXPECT_FALSE(fs::exists(file.string() + ".unreadable"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    {
+        Engine::PreferenceStore store(file);
+        store.SetInt("generation", last + 1);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(Temporaries(file), 0);
+    // Only a bound against a hang: 200 rounds take a few seconds even on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(4));
     RecordProperty("generations", last);
     RecordProperty("rounds_with_a_new_generation", changes);
 }

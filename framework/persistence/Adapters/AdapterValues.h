@@ -24,6 +24,6 @@ std::optional<bool> ParseBool(std::string_view text);
 
 // Writes the value through the store's setter of its kind, without flush: a 32-bit integer, float,
 // boolean, 64-bit integer or text. False, and nothing written, for null or a value of another kind.
-bool SetByKind(IWDataStore& store, const std::string& key, const ::Base::Value& value);
+[[nodiscard]] bool SetByKind(IWDataStore& store, const std::string& key, const ::Base::Value& value);
 
 }  // namespace Corvane::Framework::Services::Persistence::Adapters::AdapterValues

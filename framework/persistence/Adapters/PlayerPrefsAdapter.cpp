@@ -208,6 +208,21 @@ std::optional<::Base::Value> PlayerPrefsAdapter::DeserializeObject(std::string_v
     return fail(::Base::Format("'{0}' is not a valid {1}.", text, type));
 }
 
+std::optional<std::int64_t> PlayerPrefsAdapter::LongFromTaggedText(std::string_view text) {
+    static const std::string tag = GetTypeAndAssemblyString(Kind::Long);
+    if (text.size() <= tag.size() || text.substr(text.size() - tag.size()) != tag) {
+        return std::nullopt;
+    }
+    const std::string_view digits = text.substr(0, text.size() - tag.size());
+    auto value = ::Base::ParseInt64(digits);
+    // Exactly the digits SetLong writes, nothing a reader would merely accept ("+5", "007", " 5").
+    char buf[24];
+    if (!value || IntegerText(buf, *value) != digits) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(*value);
+}
+
 // ---- indexes ----
 
 std::string_view PlayerPrefsAdapter::StoreKey(std::string_view text) {
@@ -284,15 +299,37 @@ void PlayerPrefsAdapter::WriteKeys() {
         logger_.Debug("Writing type {0}: {1}", TypeName(kind), joined);
         store_.SetString(StoreKey(IndexName(kind)), joined);
     }
+    indexInSync_.fill(true);
 }
 
 void PlayerPrefsAdapter::WriteIndex(Kind kind) {
-    if (keys_[static_cast<std::size_t>(kind)].empty()) {
+    const std::size_t k = static_cast<std::size_t>(kind);
+    indexInSync_[k] = true;
+    if (keys_[k].empty()) {
         store_.DeleteKey(StoreKey(IndexName(kind)));
         return;
     }
     std::string joined = JoinEntries(kind);
     store_.SetString(StoreKey(IndexName(kind)), joined);
+}
+
+void PlayerPrefsAdapter::AppendToIndex(Kind kind, const std::string& entry) {
+    const std::size_t k = static_cast<std::size_t>(kind);
+    if (keys_[k].size() == 1) {
+        store_.SetString(StoreKey(IndexName(kind)), entry);
+        indexInSync_[k] = true;
+        return;
+    }
+    // The stored text is the list as it was: one more entry goes on its end. Otherwise (an index
+    // read at start-up, a Remove since, the text gone from the store) it is written whole once.
+    if (indexInSync_[k]) {
+        std::string suffix(kDelimeter);
+        suffix += entry;
+        if (store_.AppendString(StoreKey(IndexName(kind)), suffix)) {
+            return;
+        }
+    }
+    WriteIndex(kind);
 }
 
 void PlayerPrefsAdapter::AddKey(Kind kind, const std::string& key) {
@@ -310,15 +347,16 @@ void PlayerPrefsAdapter::AddKey(Kind kind, const std::string& key) {
         }
     }
     // The latest write decides the key's type: it leaves every other list, and each index that
-    // changed is rewritten at once, so that the key is found at the next start even when no index
-    // write follows in this run.
+    // changed reaches the store at once, so that the key is found at the next start even when no
+    // index write follows in this run. A new entry is appended to the stored index, so that its cost
+    // does not grow with the keys already listed.
     for (std::size_t other = 0; other < kKinds; ++other) {
         if (other != k && keys_[other].erase(key)) {
             WriteIndex(static_cast<Kind>(other));
         }
     }
     if (keys_[k].insert(key, true)) {
-        WriteIndex(kind);
+        AppendToIndex(kind, key);
     }
     if (lookup != typeLookupTable_.end()) {
         lookup->second = kind;
@@ -344,20 +382,40 @@ std::optional<PlayerPrefsAdapter::Kind> PlayerPrefsAdapter::GetTypeForKey(const 
 
 bool PlayerPrefsAdapter::AcceptKey(const std::string& key) const {
     // Entries are joined by "||" and tagged by "#T#": a key that holds either, ends in "|" or is
-    // empty would come back from the index as another key or not at all.
-    if (key.empty() || key.back() == '|' || Contains(key, kDelimeter) || Contains(key, kTypeDelimeter)) {
+    // empty would come back from the index as another key or not at all. A key named like an index
+    // would share its store key with that index (the prefix goes before both).
+    bool refused =
+        key.empty() || key.back() == '|' || Contains(key, kDelimeter) || Contains(key, kTypeDelimeter);
+    for (std::size_t k = 0; k < kKinds && !refused; ++k) {
+        refused = key == IndexName(static_cast<Kind>(k));
+    }
+    if (refused) {
         logger_.Error(
-            "Key '{0}' is refused: a key must not be empty, end with \"|\" or contain \"||\" or \"#T#\".",
+            "Key '{0}' is refused: a key must not be empty, end with \"|\", contain \"||\" or \"#T#\", or be "
+            "the name of a key index.",
             key);
         return false;
     }
     return true;
 }
 
-void PlayerPrefsAdapter::FlushIf(bool flush) {
+void PlayerPrefsAdapter::SaveStore(const std::string& key) {
+    if (store_.Save()) {
+        return;
+    }
+    // The store has logged why; this says what it means for the data, and tells the service.
+    const std::string message = ::Base::Format(
+        "The preferences could not be saved to {0}: what was written since the last good save "
+        "is not durable",
+        store_.file().string());
+    logger_.Error("{0}", message);
+    writeFailed_.Invoke(AdapterWriteFailure{key, message});
+}
+
+void PlayerPrefsAdapter::FlushIf(bool flush, const std::string& key) {
     if (flush) {
         WriteKeys();
-        store_.Save();
+        SaveStore(key);
     }
 }
 
@@ -386,7 +444,7 @@ void PlayerPrefsAdapter::SetInt(const std::string& key, std::int32_t valueToSet,
         AddKey(Kind::Int, key);
         store_.SetInt(StoreKey(key), valueToSet);
     }
-    FlushIf(flush);
+    FlushIf(flush, key);
 }
 
 void PlayerPrefsAdapter::SetFloat(const std::string& key, float valueToSet, bool flush) {
@@ -400,7 +458,7 @@ void PlayerPrefsAdapter::SetFloat(const std::string& key, float valueToSet, bool
         AddKey(Kind::Float, key);
         store_.SetFloat(StoreKey(key), valueToSet);
     }
-    FlushIf(flush);
+    FlushIf(flush, key);
 }
 
 void PlayerPrefsAdapter::SetBool(const std::string& key, bool valueToSet, bool flush) {
@@ -414,7 +472,7 @@ void PlayerPrefsAdapter::SetBool(const std::string& key, bool valueToSet, bool f
         AddKey(Kind::Bool, key);
         store_.SetInt(StoreKey(key), valueToSet ? 1 : 0);
     }
-    FlushIf(flush);
+    FlushIf(flush, key);
 }
 
 void PlayerPrefsAdapter::SetString(const std::string& key, const std::string& valueToSet, bool flush) {
@@ -423,7 +481,7 @@ void PlayerPrefsAdapter::SetString(const std::string& key, const std::string& va
     }
     AddKey(Kind::String, key);
     store_.SetString(StoreKey(key), valueToSet);
-    FlushIf(flush);
+    FlushIf(flush, key);
 }
 
 void PlayerPrefsAdapter::SetLong(const std::string& key, std::int64_t valueToSet, bool flush) {
@@ -431,8 +489,11 @@ void PlayerPrefsAdapter::SetLong(const std::string& key, std::int64_t valueToSet
 }
 
 void PlayerPrefsAdapter::Remove(const std::string& key) {
-    for (auto& list : keys_) {
-        list.erase(key);
+    for (std::size_t k = 0; k < kKinds; ++k) {
+        if (keys_[k].erase(key)) {
+            // The stored index keeps the entry until its next write.
+            indexInSync_[k] = false;
+        }
     }
     store_.DeleteKey(StoreKey(key));
 }
@@ -444,8 +505,9 @@ void PlayerPrefsAdapter::DeleteAll() {
     typeLookupTable_.clear();
     multiListed_ = false;
     store_.DeleteAll();
+    indexInSync_.fill(true);
     // Saved at once, so that what was deleted cannot come back after a crash.
-    store_.Save();
+    SaveStore(std::string());
 }
 
 std::vector<std::string> PlayerPrefsAdapter::GetKeys() {
@@ -471,7 +533,7 @@ std::vector<std::string> PlayerPrefsAdapter::GetKeys() {
 
 void PlayerPrefsAdapter::PersistData() {
     WriteKeys();
-    store_.Save();
+    SaveStore(std::string());
 }
 
 // ---- reads ----
@@ -571,9 +633,9 @@ std::int64_t PlayerPrefsAdapter::GetLong(const std::string& key, std::int64_t de
     if (stored == defaultText) {
         return defaultValue.IsNull() ? ::Base::Value(std::string()) : defaultValue;
     }
-    // A tagged text that does not rebuild is handed back as the text it is.
-    if (auto rebuilt = DeserializeObject(stored)) {
-        return *rebuilt;
+    // Only what SetLong writes is rebuilt; any other text, tagged or not, is the text it is.
+    if (auto rebuilt = LongFromTaggedText(stored)) {
+        return ::Base::Value(*rebuilt);
     }
     return ::Base::Value(std::move(stored));
 }

@@ -21,12 +21,15 @@ namespace Corvane::Framework::Services::Persistence::Adapters {
 // "database_<type>_Keys", its entries joined by "||". Construction reads the indexes back.
 //
 // Values reach the store at once with every write. A key that joins an index (or moves to another
-// one) has that index rewritten in the store at once; the store reaches the disk on a flushed
-// write, PersistData, DeleteAll or whenever its owner saves it.
+// one) reaches that index in the store at once (a new key is appended to it); the store reaches the
+// disk on a flushed write, PersistData, DeleteAll or whenever its owner saves it. A save that fails
+// is logged at Error with the store's file and raised through WriteFailed.
 //
 // In strings mode 32-bit integers, floats and booleans are stored as texts and listed as texts.
-// 64-bit integers are stored as tagged text: "value#T#System.Int64#T#<library>". Only the five
-// value types are ever rebuilt from tagged text. Main thread only.
+// 64-bit integers are stored as tagged text: "value#T#System.Int64#T#<library>". A stored value is
+// rebuilt from tagged text only when it is exactly that form; any other text, however tagged it
+// looks, reads back as itself (a text written by SetString that is exactly that form cannot be told
+// apart). Tagged index entries of the five value types stand for their key text. Main thread only.
 class PlayerPrefsAdapter : public IDataStoreAdapter {
 public:
     static constexpr const char* DbFloatKeys = "database_float_Keys";
@@ -42,9 +45,9 @@ public:
     // Over the given store, which must outlive the adapter.
     PlayerPrefsAdapter(Engine::PreferenceStore& store, bool onlyUseStrings, std::string prefix);
 
-    // Writes. A key that the index could not hold (empty, ending in "|", or containing "||" or
-    // "#T#") is refused with an Error line and nothing is written. The indexer write of a type other
-    // than the five value types throws InvalidOperationError.
+    // Writes. A key that the index could not hold (empty, ending in "|", containing "||" or "#T#",
+    // or equal to one of the five index names) is refused with an Error line and nothing is written. The
+    // indexer write of a type other than the five value types throws InvalidOperationError.
     void SetItem(const std::string& key, const ::Base::Value& value) override;
     void SetFloat(const std::string& key, float valueToSet, bool flush) override;
     void SetLong(const std::string& key, std::int64_t valueToSet, bool flush) override;
@@ -89,17 +92,24 @@ private:
     static std::string GetTypeAndAssemblyString(Kind kind);
     // The value a tagged text stands for; logs an Error and gives nothing when it does not rebuild.
     std::optional<::Base::Value> DeserializeObject(std::string_view objectDefinition) const;
+    // The 64-bit integer of a text that is exactly what SetLong stores; nothing for any other text.
+    static std::optional<std::int64_t> LongFromTaggedText(std::string_view text);
 
     void ReadKeys();
     void WriteKeys();
     // Rewrites one type's index in the store.
     void WriteIndex(Kind kind);
+    // Puts the type's newest entry (the last of its list) into its stored index.
+    void AppendToIndex(Kind kind, const std::string& entry);
     std::string JoinEntries(Kind kind) const;
     // Lists the key under the type, and under that type alone.
     void AddKey(Kind kind, const std::string& key);
     std::optional<Kind> GetTypeForKey(const std::string& key) const;
-    bool AcceptKey(const std::string& key) const;
-    void FlushIf(bool flush);
+    [[nodiscard]] bool AcceptKey(const std::string& key) const;
+    // Saves the store; a failure is logged and raised through WriteFailed with the key (empty for a
+    // save of the whole store).
+    void SaveStore(const std::string& key);
+    void FlushIf(bool flush, const std::string& key);
 
     // The prefix followed by the text; valid until the next call.
     std::string_view StoreKey(std::string_view text);
@@ -112,6 +122,8 @@ private:
     std::string prefix_;
     // Some entry sits in more than one list (an index read from an older store can do that).
     bool multiListed_ = false;
+    // Per type: the stored index text is its list joined, so that a new entry can be appended.
+    std::array<bool, kKinds> indexInSync_{};
     std::string storeKey_;
     ::Base::Event<const AdapterWriteFailure&> writeFailed_;
 };

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/TypeName.h"
+#include "engine/PreferenceStore.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
 #include "framework/persistence/IPersistencyService.h"
@@ -18,6 +20,7 @@ namespace {
 using Corvane::Framework::Core::Services::Base::ServiceBatch;
 using Corvane::Framework::Core::Services::Base::ServiceLocator;
 using Corvane::Framework::Services::Persistence::IPersistencyService;
+using Corvane::Framework::Services::Persistence::Adapters::AdapterWriteFailure;
 
 class PersistencyServiceTest : public PersistenceTestBase {
 protected:
@@ -522,6 +525,76 @@ TEST_F(FutureAdapterTest, FutureAdaptersAreNeitherLoadedFromNorUsedWithoutThem) 
     auto id = plain.AddOnAdapterFailed([](IPersistencyService&, const AdapterFailedEventArgs&) {});
     EXPECT_TRUE(plain.RemoveOnAdapterFailed(id));
     EXPECT_FALSE(plain.RemoveOnAdapterFailed(id));
+}
+
+// ---- write failures of the back ends ----
+
+// Every back end the service holds, primary or secondary, has its write failures forwarded to the
+// adapter-failure listeners, once each, for as long as the service holds it.
+TEST_F(FutureAdapterTest, WriteFailuresOfEveryHeldAdapterReachTheFailureListeners) {
+    auto& s = WithFutures({trial});
+    auto fail = [](auto& adapter, const std::string& key, const std::string& message) {
+        adapter->writeFailed.Invoke(AdapterWriteFailure{key, message});
+    };
+    const std::string recording = Base::TypeName<RecordingAdapter>();
+    fail(first, "k", "disk full");
+    fail(trial, "", "cannot save");
+    EXPECT_EQ(reports, (std::vector<std::string>{"adapter=" + recording + " storage_key=k failure=disk full",
+                                                 "adapter=Trial storage_key= failure=cannot save"}));
+
+    // Added back ends are forwarded too, removed ones no longer.
+    reports.clear();
+    s.AddDatabase(second);
+    fail(second, "a", "one");
+    s.RemoveDatabase(second);
+    fail(second, "b", "two");
+    EXPECT_EQ(reports, (std::vector<std::string>{"adapter=" + recording + " storage_key=a failure=one"}));
+    EXPECT_EQ(second->writeFailed.Count(), 0u);
+
+    // A back end held twice is forwarded once; a service that goes leaves no handler behind.
+    reports.clear();
+    {
+        PersistencyService twice({second, second});
+        twice.AddOnAdapterFailed(
+            [this](IPersistencyService&, const AdapterFailedEventArgs&) { reports.push_back("twice"); });
+        fail(second, "c", "three");
+        EXPECT_EQ(second->writeFailed.Count(), 1u);
+    }
+    EXPECT_EQ(reports, std::vector<std::string>{"twice"});
+    EXPECT_EQ(second->writeFailed.Count(), 0u);
+    service_.reset();
+    EXPECT_EQ(first->writeFailed.Count(), 0u);
+    EXPECT_EQ(trial->writeFailed.Count(), 0u);
+    fail(first, "d", "after");  // no service to call
+}
+
+// A preference store that cannot save: its failures reach the listeners with the store's file.
+TEST_F(FutureAdapterTest, AFailingSaveOfThePreferenceStoreReachesTheFailureListeners) {
+    std::ofstream(dir_.File("blocker")) << "a file where the folder should be";
+    const std::string file = dir_.File("blocker") + "/prefs.dat";
+    Engine::PreferenceStore store(file);
+    auto prefs = std::make_shared<PlayerPrefsAdapter>(store, false, "");
+    auto& s = Service({prefs});
+    s.AddOnAdapterFailed([this](IPersistencyService&, const AdapterFailedEventArgs& args) {
+        std::string text;
+        for (const auto& [key, value] : args.Payload()) {
+            text += (text.empty() ? "" : " ") + key + "=" + value.ToString();
+        }
+        reports.push_back(text);
+    });
+    const std::string failure = "failure=The preferences could not be saved to " + file +
+                                ": what was written since the last good save is not durable";
+    const std::string adapter = "adapter=Corvane.Framework.Services.Persistence.Adapters.PlayerPrefsAdapter";
+    s.SetInt("k", 1, false);
+    EXPECT_TRUE(reports.empty());
+    s.SetInt("k", 2, true);
+    s.PersistData();
+    s.DeleteAll();
+    EXPECT_EQ(reports, (std::vector<std::string>{adapter + " storage_key=k " + failure,
+                                                 adapter + " storage_key= " + failure,
+                                                 adapter + " storage_key= " + failure}));
+    // The service itself only forwards: the adapter has logged each at Error, nothing was thrown.
+    EXPECT_TRUE(Warnings().empty());
 }
 
 }  // namespace

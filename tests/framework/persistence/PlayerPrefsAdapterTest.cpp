@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +19,15 @@
 namespace PersistenceTest {
 namespace {
 
+using Corvane::Framework::Services::Persistence::Adapters::AdapterWriteFailure;
 using Corvane::Framework::Services::Persistence::Adapters::FormatError;
 using Corvane::Framework::Services::Persistence::Adapters::InvalidCastError;
 using Corvane::Framework::Services::Persistence::Adapters::InvalidOperationError;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
 
 const std::vector<std::string> kIndexes = {"database_float_Keys", "database_int_Keys", "database_string_Keys",
                                            "database_bool_Keys", "database_long_Keys"};
@@ -205,22 +213,29 @@ TEST_F(PlayerPrefsAdapterTest, DeleteAllEmptiesTheStoreOnDisk) {
     EXPECT_TRUE(again.GetKeys().empty());
 }
 
-TEST_F(PlayerPrefsAdapterTest, OnlyTheFiveValueTypesAreRebuiltFromTaggedText) {
+TEST_F(PlayerPrefsAdapterTest, OnlyWhatSetLongStoresIsRebuiltFromTaggedText) {
     struct Case {
         std::string stored;
         Base::Value expected;
-        bool logsError;
     };
+    auto text = [](const std::string& t) { return Base::Value(t); };
     const std::vector<Case> cases = {
-        {Tagged("-5", "System.Int64"), Base::Value(std::int64_t{-5}), false},
-        {Tagged("7", "System.Int32"), Base::Value(std::int32_t{7}), false},
-        {Tagged("1.5", "System.Single"), Base::Value(1.5f), false},
-        {Tagged("true", "System.Boolean"), Base::Value(true), false},
-        {Tagged("abc", "System.String"), Base::Value(std::string("abc")), false},
-        {Tagged("C:\\x", "System.IO.FileInfo"), Base::Value(Tagged("C:\\x", "System.IO.FileInfo")), true},
-        {Tagged("seven", "System.Int32"), Base::Value(Tagged("seven", "System.Int32")), true},
-        {Tagged("99999999999", "System.Int32"), Base::Value(Tagged("99999999999", "System.Int32")), true},
-        {"a#T#b", Base::Value(std::string("a#T#b")), true},
+        {Tagged("-5", "System.Int64"), Base::Value(std::int64_t{-5})},
+        {Tagged("9223372036854775807", "System.Int64"), Base::Value(std::int64_t{9223372036854775807})},
+        // Texts that merely look tagged are the texts they are.
+        {Tagged("7", "System.Int32"), text(Tagged("7", "System.Int32"))},
+        {Tagged("1.5", "System.Single"), text(Tagged("1.5", "System.Single"))},
+        {Tagged("true", "System.Boolean"), text(Tagged("true", "System.Boolean"))},
+        {Tagged("abc", "System.String"), text(Tagged("abc", "System.String"))},
+        {Tagged("C:\\x", "System.IO.FileInfo"), text(Tagged("C:\\x", "System.IO.FileInfo"))},
+        {Tagged("seven", "System.Int64"), text(Tagged("seven", "System.Int64"))},
+        {Tagged("007", "System.Int64"), text(Tagged("007", "System.Int64"))},
+        {Tagged(" 5", "System.Int64"), text(Tagged(" 5", "System.Int64"))},
+        {Tagged("99999999999999999999", "System.Int64"),
+         text(Tagged("99999999999999999999", "System.Int64"))},
+        {"5#T#System.Int64#T#other, Version=1.0.0.0", text("5#T#System.Int64#T#other, Version=1.0.0.0")},
+        {"5#T##T#System.Int64#T#" + std::string(kLib), text("5#T##T#System.Int64#T#" + std::string(kLib))},
+        {"a#T#b", text("a#T#b")},
     };
     auto& a = Adapter();
     for (const auto& c : cases) {
@@ -230,16 +245,8 @@ TEST_F(PlayerPrefsAdapterTest, OnlyTheFiveValueTypesAreRebuiltFromTaggedText) {
         Base::Value got = a.GetItem("v", Base::Value());
         EXPECT_EQ(got.Type(), c.expected.Type());
         EXPECT_EQ(got.ToString(), c.expected.ToString());
-        std::vector<std::string> errors = Errors();
-        if (c.logsError) {
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find("[" + std::string(kAdapterCategory) +
-                                     "] Something went wrong rebuilding our object! ("),
-                      std::string::npos)
-                << errors[0];
-        } else {
-            EXPECT_TRUE(errors.empty());
-        }
+        EXPECT_EQ(a.GetString("v", ""), c.stored);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
     }
 }
 
@@ -253,26 +260,40 @@ TEST_F(PlayerPrefsAdapterTest, TaggedIndexEntriesStandForTheirKeyText) {
 }
 
 TEST_F(PlayerPrefsAdapterTest, KeysTheIndexCannotHoldAreRefused) {
-    auto& a = Adapter();
-    for (const std::string key : {"a||b", "a#T#b", "", "a|"}) {
-        SCOPED_TRACE(key);
-        Log().Clear();
-        a.SetString(key, "v", true);
-        a.SetInt(key, 1, false);
-        a.SetItem(key, Base::Value(true));
-        a.SetLong(key, 2, false);
-        EXPECT_FALSE(store_.HasKey(key));
-        std::vector<std::string> errors = Errors();
-        ASSERT_EQ(errors.size(), 4u);
-        EXPECT_EQ(errors[0], LogLine("ERROR", "#ffffffff", kAdapterCategory,
-                                     "Key '" + key +
-                                         "' is refused: a key must not be empty, end with \"|\" or contain "
-                                         "\"||\" or \"#T#\"."));
+    std::vector<std::string> refused = {"a||b", "a#T#b", "", "a|"};
+    refused.insert(refused.end(), kIndexes.begin(), kIndexes.end());
+    // A key named like an index would share its store key, whatever the prefix.
+    for (const std::string prefix : {"", "pre."}) {
+        auto& a = Adapter(false, prefix);
+        for (const std::string& key : refused) {
+            SCOPED_TRACE(prefix + key);
+            Log().Clear();
+            a.SetString(key, "v", true);
+            a.SetInt(key, 1, false);
+            a.SetItem(key, Base::Value(true));
+            a.SetLong(key, 2, false);
+            EXPECT_FALSE(store_.HasKey(prefix + key));
+            std::vector<std::string> errors = Errors();
+            ASSERT_EQ(errors.size(), 4u);
+            for (const std::string& line : errors) {
+                EXPECT_EQ(line, LogLine("ERROR", "#ffffffff", kAdapterCategory,
+                                        "Key '" + key +
+                                            "' is refused: a key must not be empty, end with \"|\", contain "
+                                            "\"||\" or \"#T#\", or be the name of a key index."));
+            }
+        }
+        EXPECT_TRUE(Indexes(prefix).empty());
+        EXPECT_TRUE(a.GetKeys().empty());
     }
-    EXPECT_TRUE(Indexes().empty());
-    EXPECT_TRUE(a.GetKeys().empty());
+    // Names that merely contain an index name are keys like any other.
+    auto& a = Adapter();
+    a.SetString("my_database_int_Keys", "v", false);
+    a.SetString("Database_int_Keys", "w", true);
+    EXPECT_EQ(PlayerPrefsAdapter(store_, false, "").GetKeys(),
+              (std::vector<std::string>{"my_database_int_Keys", "Database_int_Keys"}));
 
     // Single bars elsewhere survive the index.
+    a.DeleteAll();
     a.SetInt("|a", 1, false);
     a.SetInt("b|c", 2, false);
     a.PersistData();
@@ -349,6 +370,115 @@ TEST_F(PlayerPrefsAdapterTest, KeyNoIndexListsIsReadAsTextOfNoType) {
                   LogLine("DEBUG", "#00ff00ff", kAdapterCategory, "Getting object of type:  for Key: raw")),
         lines.end())
         << ::testing::PrintToString(lines);
+}
+
+// New entries are appended to the stored index; whatever happened to the index before (read at
+// start-up with entries whose value has gone, a Remove, deleted from the store by someone else, a
+// DeleteAll), the stored index is the list, so the next start reads exactly the listed keys.
+TEST_F(PlayerPrefsAdapterTest, TheStoredIndexIsTheListAfterEveryNewKey) {
+    store_.SetString("database_int_Keys", "gone||a");
+    store_.SetInt("a", 1);
+    auto& a = Adapter();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::string index;
+    };
+    const std::vector<Step> steps = {
+        {"new key after start-up", [&] { a.SetInt("b", 2, false); }, "a||b"},
+        {"another one", [&] { a.SetInt("c", 3, false); }, "a||b||c"},
+        {"after a Remove",
+         [&] {
+             a.Remove("a");
+             a.SetInt("d", 4, false);
+         },
+         "b||c||d"},
+        {"after the index left the store",
+         [&] {
+             store_.DeleteKey("database_int_Keys");
+             a.SetInt("e", 5, false);
+         },
+         "b||c||d||e"},
+        {"after the key moved to another list",
+         [&] {
+             a.SetString("b", "x", false);
+             a.SetInt("f", 6, false);
+         },
+         "c||d||e||f"},
+        {"after DeleteAll",
+         [&] {
+             a.DeleteAll();
+             a.SetInt("g", 7, false);
+             a.SetInt("h", 8, false);
+         },
+         "g||h"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(store_.GetString("database_int_Keys"), step.index);
+    }
+    ASSERT_TRUE(store_.Save());
+    Engine::PreferenceStore next(StoreFile());
+    EXPECT_EQ(PlayerPrefsAdapter(next, false, "").GetKeys(), (std::vector<std::string>{"g", "h"}));
+}
+
+// A save that does not reach the disk is logged with the store's file and raised through
+// WriteFailed with the key of the flushed write (empty for a save of the whole store).
+TEST_F(PlayerPrefsAdapterTest, AFailedSaveIsLoggedAndRaised) {
+    WriteFile(dir_.File("blocker"), "a file where the folder should be");
+    const std::string file = dir_.File("blocker") + "/prefs.dat";
+    Engine::PreferenceStore blocked(file);
+    PlayerPrefsAdapter a(blocked, false, "");
+    std::vector<std::string> raised;
+    auto id = a.WriteFailed().Add(
+        [&](const AdapterWriteFailure& failure) { raised.push_back(failure.key + "|" + failure.message); });
+    const std::string message = "The preferences could not be saved to " + file +
+                                ": what was written since the last good save is not durable";
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string key;  // "-": nothing is saved, nothing raised
+    };
+    const std::vector<Case> cases = {
+        {"flushed SetInt", [&] { a.SetInt("i", 1, true); }, "i"},
+        {"flushed SetFloat", [&] { a.SetFloat("f", 1, true); }, "f"},
+        {"flushed SetString", [&] { a.SetString("s", "v", true); }, "s"},
+        {"flushed SetBool", [&] { a.SetBool("b", true, true); }, "b"},
+        {"flushed SetLong", [&] { a.SetLong("l", 1, true); }, "l"},
+        {"PersistData", [&] { a.PersistData(); }, ""},
+        {"DeleteAll", [&] { a.DeleteAll(); }, ""},
+        {"unflushed write", [&] { a.SetInt("i", 2, false); }, "-"},
+        {"indexer write", [&] { a.SetItem("i", Base::Value(std::int32_t{3})); }, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log().Clear();
+        raised.clear();
+        c.call();
+        if (c.key == "-") {
+            EXPECT_EQ(raised, std::vector<std::string>{});
+            EXPECT_EQ(Errors(), std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(raised, std::vector<std::string>{c.key + "|" + message});
+        const std::vector<std::string> errors = Errors();
+        ASSERT_EQ(errors.size(), 2u);  // the store's reason, then what it means
+        EXPECT_NE(errors[0].find("could not be saved to " + file + ": cannot create the folder"),
+                  std::string::npos)
+            << errors[0];
+        EXPECT_EQ(errors[1], LogLine("ERROR", "#ffffffff", kAdapterCategory, message));
+    }
+    EXPECT_TRUE(a.WriteFailed().Remove(id));
+
+    // A store that saves raises nothing.
+    auto& good = Adapter();
+    good.WriteFailed().Add([&](const AdapterWriteFailure&) { raised.push_back("raised"); });
+    raised.clear();
+    good.SetInt("i", 1, true);
+    good.PersistData();
+    good.DeleteAll();
+    EXPECT_EQ(raised, std::vector<std::string>{});
 }
 
 TEST_F(PlayerPrefsAdapterTest, DefaultStoreIsTheApplicationsPreferenceFile) {

@@ -34,6 +34,10 @@ struct Launch {
     PersistencyService service;
 };
 
+std::string TaggedText(const std::string& text, const std::string& type) {
+    return text + "#T#" + type + "#T#" + kLib;
+}
+
 // The value read back through the typed read of the expected value's type.
 Base::Value TypedReadBack(PersistencyService& s, const Base::Value& expected) {
     if (expected.Is<std::int32_t>()) {
@@ -104,6 +108,22 @@ TEST_F(RelaunchTest, WhatTheFirstRunWroteIsWhatTheNextRunReads) {
          Base::Value(std::string("0.25")), "0.25", strings},
         {"strings long", longMinus5, End::Flush, Base::Value(std::int64_t{-5}), "-5", strings},
         {"strings prefix text", text, End::SaveOnly, Base::Value(std::string("v")), "v", stringsPrefixed},
+        // A text keeps its text however tagged it looks; only what SetLong stores comes back as a
+        // 64-bit integer.
+        {"text tagged as int", [](auto& s, bool f) { s.SetString("k", TaggedText("7", "System.Int32"), f); },
+         End::Flush, Base::Value(TaggedText("7", "System.Int32")), TaggedText("7", "System.Int32"), plain},
+        {"text tagged as float",
+         [](auto& s, bool f) { s.SetString("k", TaggedText("1.5", "System.Single"), f); }, End::SaveOnly,
+         Base::Value(TaggedText("1.5", "System.Single")), TaggedText("1.5", "System.Single"), plain},
+        {"text tagged as bool",
+         [](auto& s, bool f) { s.SetString("k", TaggedText("True", "System.Boolean"), f); }, End::Destroy,
+         Base::Value(TaggedText("True", "System.Boolean")), TaggedText("True", "System.Boolean"), plain},
+        {"text tagged as text",
+         [](auto& s, bool f) { s.SetString("k", TaggedText("abc", "System.String"), f); }, End::PersistData,
+         Base::Value(TaggedText("abc", "System.String")), TaggedText("abc", "System.String"), strings},
+        {"text tagged as long, not as SetLong writes it",
+         [](auto& s, bool f) { s.SetString("k", TaggedText("+7", "System.Int64"), f); }, End::Flush,
+         Base::Value(TaggedText("+7", "System.Int64")), TaggedText("+7", "System.Int64"), prefixed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
