@@ -11,7 +11,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/Debug.h"
-#include "storage/sqlite/Adapters/SqlitePrefsAdapter.h"
+#include "storage/sqlite/prefs/SqlitePrefsAdapter.h"
 
 namespace {
 

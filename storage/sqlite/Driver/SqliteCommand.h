@@ -69,7 +69,7 @@ public:
     explicit SqliteDataReader(SqliteCommand& command) : command_(command) {}
 
     // Advances to the next row, moving through the text's statements; false at the end.
-    bool Read();
+    [[nodiscard]] bool Read();
     int FieldCount() const;
     std::string GetName(int column) const;
     // The column's declared type, or, for a column without one (an expression), the name of

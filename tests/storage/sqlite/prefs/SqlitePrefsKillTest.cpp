@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/storage/sqlite/PrefsFixture.h"
-#include "tests/storage/sqlite/helper/KillContent.h"
+#include "tests/storage/sqlite/prefs/PrefsFixture.h"
+#include "tests/storage/sqlite/prefs/helper/KillContent.h"
 
 namespace PrefsTest {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "engine/Debug.h"
-#include "storage/sqlite/Adapters/SqlitePrefsAdapter.h"
-#include "tests/storage/sqlite/helper/KillContent.h"
+#include "storage/sqlite/prefs/SqlitePrefsAdapter.h"
+#include "tests/storage/sqlite/prefs/helper/KillContent.h"
 
 namespace {
 
