@@ -311,7 +311,7 @@ void SqliteDatabase::EnableSchemaValidation(bool enabled) {
 
 void SqliteDatabase::CreateSchema(const SqliteSchema& schema) {
     for (const auto& command : schema.GetCreateCommands()) {
-        connection_->ExecuteNonQuery(command);
+        (void)connection_->ExecuteNonQuery(command);  // a CREATE changes no row
     }
 }
 

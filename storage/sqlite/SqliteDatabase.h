@@ -29,7 +29,7 @@ public:
     // The open connection, or nullptr after CloseConnectionImmediately.
     Driver::SqliteConnection* Connection() const { return connection_.get(); }
     ConnectionState GetConnectionState() const;
-    bool IsConnectionOpen() const;
+    [[nodiscard]] bool IsConnectionOpen() const;
     // A new connection from the same connection string, replacing (and closing) any held one.
     void OpenConnection();
     // Closes an Open or Broken connection and returns true; false otherwise.

@@ -38,7 +38,7 @@ public:
     const std::string& DataSource() const { return dataSource_; }
 
     // Runs a text of one or more statements and returns the number of rows they changed.
-    int ExecuteNonQuery(std::string_view text);
+    [[nodiscard]] int ExecuteNonQuery(std::string_view text);
 
     // Whether any connection of this process holds the file open.
     [[nodiscard]] static bool IsFileOpen(const std::string& path);

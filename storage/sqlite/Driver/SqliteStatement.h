@@ -59,7 +59,7 @@ public:
         [[nodiscard]] bool Step();
         // Runs the statement to its end and returns the rows it changed (0 for a statement that
         // changes nothing).
-        int Execute();
+        [[nodiscard]] int Execute();
 
         // Columns of the current row, from 0.
         int ColumnCount() const;
