@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "storage/sqlite/Driver/SqliteConnection.h"
 #include "storage/sqlite/SqliteValue.h"
@@ -38,7 +40,8 @@ public:
         Scope& operator=(const Scope&) = delete;
 
         // Texts are not copied: what a bound text points to must stay as it is until the scope
-        // ends. Each throws SqliteException for a position the statement does not have.
+        // ends, so a temporary text or value cannot be bound. Each throws SqliteException for a
+        // position the statement does not have.
         void BindNull(int index);
         void Bind(int index, std::int32_t value);
         void Bind(int index, std::int64_t value);
@@ -46,13 +49,16 @@ public:
         void Bind(int index, std::string_view text);
         void Bind(int index, const std::string& text) { Bind(index, std::string_view(text)); }
         void Bind(int index, const char* text) { Bind(index, std::string_view(text)); }
+        void Bind(int index, std::string&& text) = delete;
         // By the value's kind: absent and NULL bind NULL, booleans and integers INTEGER, float
         // and double REAL, text TEXT (not copied).
         void Bind(int index, const SqliteValue& value);
+        void Bind(int index, SqliteValue&& value) = delete;
         // By name; throws SqliteException when the statement has no parameter of that name.
         template <class V>
-        void Bind(std::string_view name, const V& value) {
-            Bind(statement_.RequireIndex(name), value);
+        requires(!std::is_same_v<V, std::string> &&
+                 !std::is_same_v<V, SqliteValue>) void Bind(std::string_view name, V&& value) {
+            Bind(statement_.RequireIndex(name), std::forward<V>(value));
         }
 
         // Moves to the next row: true for a row, false when the statement is done.

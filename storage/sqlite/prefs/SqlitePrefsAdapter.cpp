@@ -850,8 +850,9 @@ bool SqlitePrefsAdapter::HasKey(const std::string& key) {
         return false;
     }
     try {
-        Driver::SqliteStatement::Scope run = Statement(selectKey_, kSelectKey).Run();
+        // Bound where it lies, so it outlives the run.
         const std::string rowKey = GetKey(key);
+        Driver::SqliteStatement::Scope run = Statement(selectKey_, kSelectKey).Run();
         run.Bind(1, rowKey);
         return run.Step();
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "storage/sqlite/Driver/SqliteConnection.h"
 #include "storage/sqlite/Driver/SqliteException.h"
@@ -36,24 +37,42 @@ protected:
     std::unique_ptr<SqliteConnection> connection_;
 };
 
+// A bound text is not copied, so a temporary one would be gone before the statement runs.
+template <class V>
+concept BindsAt = requires(SqliteStatement::Scope& run, V&& value) {
+    run.Bind(1, std::forward<V>(value));
+};
+template <class V>
+concept BindsByName = requires(SqliteStatement::Scope& run, V&& value) {
+    run.Bind("@k", std::forward<V>(value));
+};
+static_assert(!BindsAt<std::string> && !BindsByName<std::string>);
+static_assert(!BindsAt<SqliteValue> && !BindsByName<SqliteValue>);
+static_assert(BindsAt<const std::string&> && BindsByName<const SqliteValue&> && BindsByName<std::int32_t>);
+
 TEST_F(SqliteStatementTest, BindsByPositionAndNameAndReadsTypedColumns) {
     SqliteStatement insert(*connection_, "INSERT INTO t (k, i, r, b) VALUES (@k, @i, ?3, @b);");
     EXPECT_EQ(insert.ParameterCount(), 4);
     EXPECT_EQ(insert.ParameterIndex("@i"), 2);
     EXPECT_EQ(insert.ParameterIndex("@none"), 0);
+    // Texts are bound where they lie, so they outlive the runs.
+    const std::string key = "it's";
+    const SqliteValue blob = std::string("a\0b", 3);
+    const SqliteValue flag = true;
+    const SqliteValue real = 1.25f;
     {
         SqliteStatement::Scope run = insert.Run();
-        run.Bind("@k", std::string("it's"));
+        run.Bind("@k", key);
         run.Bind(2, std::int64_t{1} << 40);
         run.Bind(3, 0.5);
-        run.Bind("@b", SqliteValue(std::string("a\0b", 3)));
+        run.Bind("@b", blob);
         EXPECT_EQ(run.Execute(), 1);
     }
     {
         SqliteStatement::Scope run = insert.Run();
         run.Bind(1, "two");
-        run.Bind(2, SqliteValue(true));
-        run.Bind(3, SqliteValue(1.25f));
+        run.Bind(2, flag);
+        run.Bind(3, real);
         run.BindNull(4);
         EXPECT_EQ(run.Execute(), 1);
     }
