@@ -457,12 +457,13 @@ SqliteValue SqlitePrefsAdapter::GetSqliteFieldValue(StoredRow& row, const char* 
 void SqlitePrefsAdapter::SetValue(const std::string& key, const ::Base::Value& value, DataType dataType,
                                   const std::type_info& valueType) {
     if (!IsSafeToUseAPI()) {
-        writeFailed_.Invoke(
-            AdapterWriteFailure{key, "The preferences database is not open; nothing was written."});
+        writeFailed_.Invoke(AdapterWriteFailure{
+            key, ::Base::Format("The preferences database {0} is not open; nothing was written.", path_)});
         return;
     }
     if (!AcceptKey(key)) {
-        writeFailed_.Invoke(AdapterWriteFailure{key, "The key holds a NUL character; nothing was written."});
+        writeFailed_.Invoke(AdapterWriteFailure{
+            key, ::Base::Format("The key holds a NUL character; nothing was written to {0}.", path_)});
         return;
     }
     CheckForCorrectDataType(dataType, valueType);
@@ -603,8 +604,8 @@ void SqlitePrefsAdapter::SetBool(const std::string& key, bool valueToSet, bool) 
 
 void SqlitePrefsAdapter::Remove(const std::string& key) {
     if (!IsSafeToUseAPI()) {
-        writeFailed_.Invoke(
-            AdapterWriteFailure{key, "The preferences database is not open; nothing was removed."});
+        writeFailed_.Invoke(AdapterWriteFailure{
+            key, ::Base::Format("The preferences database {0} is not open; nothing was removed.", path_)});
         return;
     }
     if (!AcceptKey(key)) {
@@ -627,8 +628,8 @@ void SqlitePrefsAdapter::Remove(const std::string& key) {
 
 void SqlitePrefsAdapter::DeleteAll() {
     if (!IsSafeToUseAPI()) {
-        writeFailed_.Invoke(
-            AdapterWriteFailure{"", "The preferences database is not open; nothing was deleted."});
+        writeFailed_.Invoke(AdapterWriteFailure{
+            "", ::Base::Format("The preferences database {0} is not open; nothing was deleted.", path_)});
         return;
     }
     try {

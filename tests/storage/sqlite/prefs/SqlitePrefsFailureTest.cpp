@@ -117,6 +117,7 @@ TEST_F(SqlitePrefsFailureTest, WithoutADatabaseEveryWriteIsReported) {
     std::vector<std::string> keys;
     for (const auto& f : failures_) {
         keys.push_back(f.key);
+        EXPECT_NE(f.message.find(blocked + "/_PlayerPrefs.db is not open"), std::string::npos) << f.message;
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c", ""}));
 }
