@@ -125,7 +125,7 @@ void BM_SqliteReplaceRowsVsRawInsert(benchmark::State& state) {
     Bench::PairTiming t;
     for (auto _ : state) {
         t = Bench::Interleave([&] { failed |= db.ReplaceRowsInTable("KeyValuePair", rows) != kRows; },
-                              [&] { failed |= raw.Write(rows) != kRows; }, 2, 60);
+                              [&] { failed |= raw.Write(rows) != kRows; }, 1, 200);
     }
     if (failed) {
         state.SkipWithError("a bulk insert failed");
