@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
 #include "engine/Debug.h"
 #include "storage/sqlite/SqliteDatabase.h"
@@ -37,7 +37,7 @@ void BM_SqliteBuildSelectText(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteBuildSelectText);
 
-constexpr int kRows = 10000;
+constexpr int kRows = 1000;
 
 SqliteTable PrefsTable() {
     SqliteTable t("KeyValuePair", "key", SqliteFieldType::String);
@@ -61,76 +61,84 @@ std::vector<std::vector<SqliteField>> Rows() {
     return rows;
 }
 
-// 10,000 rows through ReplaceRowsInTable in its one transaction, beside the same rows through
-// one prepared statement of the C interface in one transaction. Both files skip the fsync, so
-// the figures compare the work of the code rather than of the disk. Counters: each side's rows
-// per second and their ratio (wrapper / raw).
+// The same rows through one prepared statement of the C interface in one transaction, the texts
+// bound where they lie.
+class RawBulkInsert {
+public:
+    explicit RawBulkInsert(const std::string& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_, PrefsTable().GetCreateCommand().c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(
+            db_,
+            "INSERT OR REPLACE INTO KeyValuePair (key, type, stringValue, intValue, floatValue) "
+            "VALUES (?1, ?2, ?3, ?4, ?5);",
+            -1, &insert_, nullptr);
+    }
+    ~RawBulkInsert() {
+        sqlite3_finalize(insert_);
+        sqlite3_close(db_);
+    }
+    RawBulkInsert(const RawBulkInsert&) = delete;
+    RawBulkInsert& operator=(const RawBulkInsert&) = delete;
+
+    // The number of rows written, or -1.
+    int Write(const std::vector<std::vector<SqliteField>>& rows) {
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto& row : rows) {
+            const auto& key = std::get<std::string>(row[0].value);
+            const auto& text = std::get<std::string>(row[2].value);
+            sqlite3_bind_text(insert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(insert_, 2, std::get<std::int32_t>(row[1].value));
+            sqlite3_bind_text(insert_, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            sqlite3_bind_int(insert_, 4, std::get<std::int32_t>(row[3].value));
+            sqlite3_bind_double(insert_, 5, std::get<float>(row[4].value));
+            if (sqlite3_step(insert_) != SQLITE_DONE || sqlite3_changes(db_) != 1) {
+                sqlite3_reset(insert_);
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                return -1;
+            }
+            sqlite3_reset(insert_);
+        }
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        return static_cast<int>(rows.size());
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
+// 1,000 rows through ReplaceRowsInTable in its one transaction, beside the raw statement, the two
+// sides alternating in one loop. Both files skip the fsync, so the figures compare the work of the
+// code rather than of the disk. Counters: each side's rows per second and their ratio (wrapper / raw).
 void BM_SqliteReplaceRowsVsRawInsert(benchmark::State& state) {
     Engine::Debug::SetConsoleEnabled(false);
     Bench::TempFolder dir("tessara-bench-sqlite");
     const std::string folder = dir.Path().string();
     SqliteDatabase db(SqliteSchema(SqliteDatabaseInfo{folder + "/bench.db", "bench"}, PrefsTable()));
-    db.Query("PRAGMA synchronous=OFF");
+    (void)db.Query("PRAGMA synchronous=OFF");
+    RawBulkInsert raw(folder + "/raw.db");
 
-    sqlite3* raw = nullptr;
-    sqlite3_open((folder + "/raw.db").c_str(), &raw);
-    sqlite3_exec(raw, PrefsTable().GetCreateCommand().c_str(), nullptr, nullptr, nullptr);
-    sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(
-        raw,
-        "INSERT OR REPLACE INTO KeyValuePair (key, type, stringValue, intValue, floatValue) VALUES "
-        "(?1, ?2, ?3, ?4, ?5);",
-        -1, &insert, nullptr);
-
-    auto rows = Rows();
-    double wrapperSeconds = 0;
-    double rawSeconds = 0;
-    using Clock = std::chrono::steady_clock;
+    const auto rows = Rows();
+    bool failed = false;
+    Bench::PairTiming t;
     for (auto _ : state) {
-        db.Query("DELETE FROM KeyValuePair");
-        auto start = Clock::now();
-        int written = db.ReplaceRowsInTable("KeyValuePair", rows);
-        auto mid = Clock::now();
-        if (written != kRows) {
-            state.SkipWithError("ReplaceRowsInTable failed");
-            break;
-        }
-
-        sqlite3_exec(raw, "DELETE FROM KeyValuePair", nullptr, nullptr, nullptr);
-        auto rawStart = Clock::now();
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        for (const auto& row : rows) {
-            const auto& key = std::get<std::string>(row[0].value);
-            const auto& text = std::get<std::string>(row[2].value);
-            sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 2, std::get<std::int32_t>(row[1].value));
-            sqlite3_bind_text(insert, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 4, std::get<std::int32_t>(row[3].value));
-            sqlite3_bind_double(insert, 5, std::get<float>(row[4].value));
-            if (sqlite3_step(insert) != SQLITE_DONE) {
-                state.SkipWithError("raw insert failed");
-            }
-            sqlite3_reset(insert);
-        }
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-        auto end = Clock::now();
-
-        double w = std::chrono::duration<double>(mid - start).count();
-        wrapperSeconds += w;
-        rawSeconds += std::chrono::duration<double>(end - rawStart).count();
-        state.SetIterationTime(w);
+        t = Bench::Interleave([&] { failed |= db.ReplaceRowsInTable("KeyValuePair", rows) != kRows; },
+                              [&] { failed |= raw.Write(rows) != kRows; }, 1, 200);
     }
-    double n = static_cast<double>(state.iterations()) * kRows;
-    state.counters["wrapper_rows_per_s"] = wrapperSeconds > 0 ? n / wrapperSeconds : 0;
-    state.counters["raw_rows_per_s"] = rawSeconds > 0 ? n / rawSeconds : 0;
-    state.counters["ratio"] = wrapperSeconds > 0 ? rawSeconds / wrapperSeconds : 0;
+    if (failed) {
+        state.SkipWithError("a bulk insert failed");
+    }
+    state.counters["wrapper_rows_per_s"] = t.ours > 0 ? kRows / t.ours : 0;
+    state.counters["raw_rows_per_s"] = t.peer > 0 ? kRows / t.peer : 0;
+    state.counters["ratio"] = t.Ratio();
+    Bench::Report({"sqlite: ReplaceRowsInTable, 1,000 rows", t.ours * 1e3, "ms", Bench::Target::Any(),
+                   "raw prepared statement", t.Ratio(), Bench::Target::AtLeast(0.85)});
 
-    sqlite3_finalize(insert);
-    sqlite3_close(raw);
     db.CloseConnectionImmediately();
     Engine::Debug::SetConsoleEnabled(true);
 }
-BENCHMARK(BM_SqliteReplaceRowsVsRawInsert)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReplaceRowsVsRawInsert)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "storage/sqlite/Expr.h"
 #include "storage/sqlite/Helper.h"
 #include "storage/sqlite/ScopeArena.h"
-#include "storage/sqlite/SqliteQueryBuilder.h"
+#include "storage/sqlite/SenderKind.h"
 
 namespace Corvane::Framework::Services::SQLite {
 

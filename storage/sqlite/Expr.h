@@ -8,9 +8,12 @@
 #include "base/DateTime.h"
 #include "storage/sqlite/Helper.h"
 #include "storage/sqlite/ScopeArena.h"
-#include "storage/sqlite/SqliteQueryBuilder.h"
+#include "storage/sqlite/SenderKind.h"
 
 namespace Corvane::Framework::Services::SQLite {
+
+template <class T>
+class SqliteSubQueryBuilder;
 
 // One comparison of a field under construction. Each finishing operation writes one token
 // ("field op literal") to the parent scope T and returns it. Not() and EqualsOr() pick the

@@ -4,7 +4,8 @@
 
 #include "storage/sqlite/ConditionalExprScope.h"
 #include "storage/sqlite/Helper.h"
-#include "storage/sqlite/SqliteQueryBuilder.h"
+#include "storage/sqlite/ScopeArena.h"
+#include "storage/sqlite/SenderKind.h"
 
 namespace Corvane::Framework::Services::SQLite {
 

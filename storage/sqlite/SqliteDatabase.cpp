@@ -91,8 +91,8 @@ void SqliteDatabase::CloseConnectionImmediately() {
 }
 
 void SqliteDatabase::DropConnection() {
-    // The kept command belongs to the connection and goes first.
-    insertCommand_.reset();
+    // The kept statement belongs to the connection and goes first.
+    insertStatement_.reset();
     connection_.reset();
 }
 
@@ -132,24 +132,32 @@ int SqliteDatabase::ReplaceRowInTable(std::string_view tableName, const std::vec
                               tableName));
         return -1;
     }
-    if (row.empty()) {
-        LogError(
-            Base::Format("[SQLITE] tried to replace row in table {0} but no data was provided", tableName));
-        return -1;
-    }
-    if (EnableSchemaValidation()) {
+    if (EnableSchemaValidation() && !row.empty()) {
         std::string failure = ValidateSchemaTable(tableName, row);
         if (!failure.empty()) {
             LogError("[SQLITE] INSERT OR REPLACE single row failed -- validation error: " + failure);
             return -1;
         }
     }
+    return ReplaceCheckedRow(tableName, row);
+}
+
+int SqliteDatabase::ReplaceCheckedRow(std::string_view tableName, const std::vector<SqliteField>& row) {
+    if (row.empty()) {
+        LogError(
+            Base::Format("[SQLITE] tried to replace row in table {0} but no data was provided", tableName));
+        return -1;
+    }
     try {
-        Driver::SqliteCommand& command = InsertCommand(tableName, row);
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            command.Bind(insertPlaceholders_[i], row[i].value);
+        Driver::SqliteStatement& statement = InsertStatement(tableName, row);
+        int changed;
+        {
+            Driver::SqliteStatement::Scope run = statement.Run();
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                run.Bind(insertPositions_[i], row[i].value);
+            }
+            changed = run.Execute();
         }
-        int changed = command.ExecuteNonQuery();
         if (changed != 1) {
             LogError(Base::Format("[SQLITE] Tried to update a row in table {0} but got unexpected result={1}",
                                   tableName, changed));
@@ -160,25 +168,24 @@ int SqliteDatabase::ReplaceRowInTable(std::string_view tableName, const std::vec
         LogErrorObject(e);
         LogError(std::string("[SQLITE] INSERT command failed, reason=") + e.what() +
                  ", command=" + insertText_);
-        insertCommand_.reset();
+        insertStatement_.reset();
         return -1;
     }
 }
 
-Driver::SqliteCommand& SqliteDatabase::InsertCommand(std::string_view tableName,
-                                                     const std::vector<SqliteField>& row) {
-    bool same = insertCommand_ && insertTable_ == tableName && insertNames_.size() == row.size();
+Driver::SqliteStatement& SqliteDatabase::InsertStatement(std::string_view tableName,
+                                                         const std::vector<SqliteField>& row) {
+    bool same = insertStatement_ && insertTable_ == tableName && insertNames_.size() == row.size();
     for (std::size_t i = 0; same && i < row.size(); ++i) {
         same = insertNames_[i] == row[i].name;
     }
     if (same) {
-        return *insertCommand_;
+        return *insertStatement_;
     }
-    insertCommand_.reset();
+    insertStatement_.reset();
     // Values are bound to "@name" placeholders; the text holds names only.
     insertTable_ = std::string(tableName);
     insertNames_.clear();
-    insertPlaceholders_.clear();
     insertText_ = "INSERT OR REPLACE INTO ";
     insertText_ += tableName;
     insertText_ += " (";
@@ -186,16 +193,20 @@ Driver::SqliteCommand& SqliteDatabase::InsertCommand(std::string_view tableName,
         insertText_ += i == 0 ? "" : ", ";
         insertText_ += row[i].name;
         insertNames_.push_back(row[i].name);
-        insertPlaceholders_.push_back("@" + row[i].name);
     }
     insertText_ += ") VALUES (";
     for (std::size_t i = 0; i < row.size(); ++i) {
-        insertText_ += i == 0 ? "" : ", ";
-        insertText_ += insertPlaceholders_[i];
+        insertText_ += i == 0 ? "@" : ", @";
+        insertText_ += row[i].name;
     }
     insertText_ += ");";
-    insertCommand_ = std::make_unique<Driver::SqliteCommand>(*connection_, insertText_);
-    return *insertCommand_;
+    auto statement = std::make_unique<Driver::SqliteStatement>(*connection_, insertText_);
+    insertPositions_.clear();
+    for (const auto& name : insertNames_) {
+        insertPositions_.push_back(statement->ParameterIndex("@" + name));
+    }
+    insertStatement_ = std::move(statement);
+    return *insertStatement_;
 }
 
 int SqliteDatabase::ReplaceRowsInTable(std::string_view tableName,
@@ -234,7 +245,8 @@ int SqliteDatabase::ReplaceRowsInTable(std::string_view tableName,
     try {
         transaction = std::make_unique<Driver::SqliteTransaction>(*connection_);
         for (const auto& row : rows) {
-            if (ReplaceRowInTable(tableName, row) != 1) {
+            // Validated above.
+            if (ReplaceCheckedRow(tableName, row) != 1) {
                 LogError("[SQLITE] Transaction failed -- rolling back");
                 rollBack();
                 return -1;
@@ -272,9 +284,10 @@ int SqliteDatabase::DeleteRowInTable(std::string_view tableName, const SqliteFie
     }
     std::string text = Base::Format("DELETE FROM {0} WHERE {1} = @{2};", tableName, index.name, index.name);
     try {
-        Driver::SqliteCommand command(*connection_, text);
-        command.Bind("@" + index.name, index.value);
-        int changed = command.ExecuteNonQuery();
+        Driver::SqliteStatement statement(*connection_, text);
+        Driver::SqliteStatement::Scope run = statement.Run();
+        run.Bind("@" + index.name, index.value);
+        int changed = run.Execute();
         if (changed != 0 && changed != 1) {
             LogError(Base::Format("[SQLITE] Tried to DELETE a row in table {0} but got unexpected result={1}",
                                   tableName, changed));
@@ -298,7 +311,7 @@ void SqliteDatabase::EnableSchemaValidation(bool enabled) {
 
 void SqliteDatabase::CreateSchema(const SqliteSchema& schema) {
     for (const auto& command : schema.GetCreateCommands()) {
-        connection_->ExecuteNonQuery(command);
+        (void)connection_->ExecuteNonQuery(command);  // a CREATE changes no row
     }
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "storage/sqlite/ConnectionState.h"
-#include "storage/sqlite/Driver/SqliteCommand.h"
 #include "storage/sqlite/Driver/SqliteConnection.h"
+#include "storage/sqlite/Driver/SqliteStatement.h"
 #include "storage/sqlite/ISqliteCommandBuilder.h"
 #include "storage/sqlite/SqliteQueryResult.h"
 #include "storage/sqlite/SqliteSchema.h"
@@ -29,11 +29,11 @@ public:
     // The open connection, or nullptr after CloseConnectionImmediately.
     Driver::SqliteConnection* Connection() const { return connection_.get(); }
     ConnectionState GetConnectionState() const;
-    bool IsConnectionOpen() const;
+    [[nodiscard]] bool IsConnectionOpen() const;
     // A new connection from the same connection string, replacing (and closing) any held one.
     void OpenConnection();
     // Closes an Open or Broken connection and returns true; false otherwise.
-    bool TryCloseConnection();
+    [[nodiscard]] bool TryCloseConnection();
     void CloseConnectionImmediately();
 
     // Every row of the text's statements; nullopt when no connection is open.
@@ -42,12 +42,13 @@ public:
     std::optional<SqliteQueryResult> QueryTable(const ISqliteCommandBuilder& builder);
 
     // One "INSERT OR REPLACE" with every value bound: 1, or -1 on any failure.
-    int ReplaceRowInTable(std::string_view tableName, const std::vector<SqliteField>& row);
+    [[nodiscard]] int ReplaceRowInTable(std::string_view tableName, const std::vector<SqliteField>& row);
     // All rows in one transaction, all or none: the number of rows, or -1. A single row is
     // written without a transaction and gives ReplaceRowInTable's result.
-    int ReplaceRowsInTable(std::string_view tableName, const std::vector<std::vector<SqliteField>>& rows);
+    [[nodiscard]] int ReplaceRowsInTable(std::string_view tableName,
+                                         const std::vector<std::vector<SqliteField>>& rows);
     // Deletes the row whose primary key equals index.value: 0 (no such row), 1, or -1.
-    int DeleteRowInTable(std::string_view tableName, const SqliteField& index);
+    [[nodiscard]] int DeleteRowInTable(std::string_view tableName, const SqliteField& index);
 
     // Process-wide; when on, every write and delete is checked against the schema first.
     static bool EnableSchemaValidation();
@@ -59,9 +60,11 @@ public:
     std::string ValidateSchemaPrimaryKey(std::string_view tableName, const SqliteField& index) const;
 
 private:
-    // The INSERT command of the last row shape written (table and column names), kept
+    // ReplaceRowInTable after its checks of the connection and the schema.
+    [[nodiscard]] int ReplaceCheckedRow(std::string_view tableName, const std::vector<SqliteField>& row);
+    // The INSERT statement of the last row shape written (table and column names), kept
     // prepared while rows keep that shape.
-    Driver::SqliteCommand& InsertCommand(std::string_view tableName, const std::vector<SqliteField>& row);
+    Driver::SqliteStatement& InsertStatement(std::string_view tableName, const std::vector<SqliteField>& row);
     void DropConnection();
 
     std::string connectionString_;
@@ -69,9 +72,10 @@ private:
     SqliteSchema schema_;
     std::string insertTable_;
     std::vector<std::string> insertNames_;
-    std::vector<std::string> insertPlaceholders_;
+    // The parameter position of each column of the shape (a name given twice shares one).
+    std::vector<int> insertPositions_;
     std::string insertText_;
-    std::unique_ptr<Driver::SqliteCommand> insertCommand_;
+    std::unique_ptr<Driver::SqliteStatement> insertStatement_;
 };
 
 }  // namespace Corvane::Framework::Services::SQLite

@@ -11,33 +11,13 @@
 #include "storage/sqlite/Helper.h"
 #include "storage/sqlite/ISqliteCommandBuilder.h"
 #include "storage/sqlite/ScopeArena.h"
+#include "storage/sqlite/SenderKind.h"
 
 namespace Corvane::Framework::Services::SQLite {
 
 // The direction written after an ordered field; a value without a name is written as its number.
 enum class OrderType : std::int32_t { ASC = 0, DESC = 1 };
 BASE_ENUM_NAMES(OrderType, ASC, DESC)
-
-// The kind of object that hands a finished text to its parent; receivers choose their prefix by it.
-enum class SenderKind {
-    Expr,
-    ConditionalExpr,
-    HavingExpr,
-    ConditionalExprScope,
-    ConditionalExprInnerScope,
-    HavingExprScope,
-    HavingExprInnerScope,
-    ExprScope,
-    JoinOrSubQueryExprScope,
-    SubQuery,
-    SelectFields,
-    FunctionParams,
-    AggregateFunctionParams,
-    NullOprScope,
-    CaseWhenThen,
-    GroupBy,
-    OrderBy,
-};
 
 template <class T>
 class SelectFields;
@@ -238,7 +218,8 @@ private:
 
 }  // namespace Corvane::Framework::Services::SQLite
 
-// The scope templates; they complete the builder family, so one include brings all of it.
+// The scope templates and the nested builders; they complete the builder family, so one include
+// brings all of it. None of them needs more of this header than its declarations above.
 #include "storage/sqlite/ConditionalExprScope.h"
 #include "storage/sqlite/Expr.h"
 #include "storage/sqlite/JoinOrSubQueryExprScope.h"

@@ -1,7 +1,5 @@
 #include "storage/sqlite/SqliteUtilities.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 
 #include "engine/Application.h"
@@ -11,7 +9,7 @@
 namespace Corvane::Framework::Services::SQLite {
 
 std::string SqliteUtilities::GetSqliteVersion() {
-    return sqlite3_libversion();
+    return Driver::SqliteConnection::LibraryVersion();
 }
 
 std::string SqliteUtilities::GetConnectionString(const SqliteDatabaseInfo& info) {

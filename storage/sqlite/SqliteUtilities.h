@@ -18,8 +18,8 @@ public:
     // Deletes the database file with its "-journal", "-wal" and "-shm" companions. Refuses,
     // with an error line, while any connection of this process holds the file open. Returns
     // whether the database file was deleted.
-    static bool DeleteDatabaseFile(const std::string& dbName);
-    static bool DeleteDatabaseFile(const SqliteDatabaseInfo& info);
+    [[nodiscard]] static bool DeleteDatabaseFile(const std::string& dbName);
+    [[nodiscard]] static bool DeleteDatabaseFile(const SqliteDatabaseInfo& info);
 
     // The persistent data folder that database files live in: the application's
     // (Engine::Application::persistentDataPath).

@@ -24,10 +24,12 @@ SqliteCommand::SqliteCommand(SqliteConnection& connection, std::string text)
     if (connection_.State() != ConnectionState::Open) {
         throw SqliteException(SQLITE_MISUSE, "The database connection is not open.");
     }
+    ++connection_.dependents_;
 }
 
 SqliteCommand::~SqliteCommand() {
     ReleaseStatement();
+    --connection_.dependents_;
 }
 
 void SqliteCommand::Bind(std::string_view parameterName, const SqliteValue& value) {

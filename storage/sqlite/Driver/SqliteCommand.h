@@ -30,7 +30,7 @@ public:
     // Runs every statement of the text and returns the rows changed (triggers not counted).
     // A command of one statement keeps it prepared, so running it again (with new values
     // bound) prepares nothing.
-    int ExecuteNonQuery();
+    [[nodiscard]] int ExecuteNonQuery();
     // Runs the text and reads the rows of each of its statements in turn.
     SqliteDataReader ExecuteReader();
 
@@ -38,11 +38,11 @@ private:
     friend class SqliteDataReader;
 
     // Moves to the text's next statement; false when none is left.
-    bool NextStatement();
+    [[nodiscard]] bool NextStatement();
     void ReleaseStatement();
     void BindCurrent();
     // Steps the current statement: true for a row, false when it is done.
-    bool StepCurrent();
+    [[nodiscard]] bool StepCurrent();
 
     SqliteConnection& connection_;
     std::string text_;
@@ -69,7 +69,7 @@ public:
     explicit SqliteDataReader(SqliteCommand& command) : command_(command) {}
 
     // Advances to the next row, moving through the text's statements; false at the end.
-    bool Read();
+    [[nodiscard]] bool Read();
     int FieldCount() const;
     std::string GetName(int column) const;
     // The column's declared type, or, for a column without one (an expression), the name of

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "base/Assert.h"
 #include "storage/sqlite/Driver/SqliteCommand.h"
 #include "storage/sqlite/Driver/SqliteException.h"
 
@@ -41,6 +42,7 @@ SqliteConnection::SqliteConnection(std::string connectionString)
     : connectionString_(std::move(connectionString)) {}
 
 SqliteConnection::~SqliteConnection() {
+    BASE_DEBUG_ASSERT(dependents_ == 0, "commands and statements must not outlive their connection");
     Close();
 }
 
@@ -59,6 +61,8 @@ void SqliteConnection::Open() {
         throw SqliteException(rc, message);
     }
     sqlite3_extended_result_codes(db, 1);
+    // Before any statement: even reading the schema may meet another connection's lock.
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
     db_ = db;
     registeredPath_ = NormalisedPath(dataSource_);
     auto& files = TheOpenFiles();
@@ -86,6 +90,10 @@ void SqliteConnection::Close() {
 int SqliteConnection::ExecuteNonQuery(std::string_view text) {
     SqliteCommand command(*this, std::string(text));
     return command.ExecuteNonQuery();
+}
+
+std::string SqliteConnection::LibraryVersion() {
+    return sqlite3_libversion();
 }
 
 bool SqliteConnection::IsFileOpen(const std::string& path) {

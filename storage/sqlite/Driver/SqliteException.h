@@ -12,6 +12,11 @@ public:
         : std::runtime_error(message), code_(resultCode) {}
     int ResultCode() const { return code_; }
 
+    // Another connection held a lock the statement needed, for longer than it was willing to wait.
+    bool IsBusy() const;
+    // The file is not a database, or its content is damaged.
+    bool IsDamagedFile() const;
+
 private:
     int code_;
 };

@@ -5,7 +5,7 @@
 namespace Corvane::Framework::Services::SQLite::Driver {
 
 SqliteTransaction::SqliteTransaction(SqliteConnection& connection) : connection_(connection) {
-    connection_.ExecuteNonQuery("BEGIN;");
+    (void)connection_.ExecuteNonQuery("BEGIN;");  // changes no row
     active_ = true;
 }
 
@@ -20,7 +20,7 @@ SqliteTransaction::~SqliteTransaction() {
 }
 
 void SqliteTransaction::Commit() {
-    connection_.ExecuteNonQuery("COMMIT;");
+    (void)connection_.ExecuteNonQuery("COMMIT;");  // the rows were counted as they were written
     active_ = false;
 }
 
@@ -33,7 +33,7 @@ void SqliteTransaction::Rollback() {
     if (!db || sqlite3_get_autocommit(db)) {
         return;
     }
-    connection_.ExecuteNonQuery("ROLLBACK;");
+    (void)connection_.ExecuteNonQuery("ROLLBACK;");  // changes no row
 }
 
 }  // namespace Corvane::Framework::Services::SQLite::Driver

@@ -1,4 +1,4 @@
-#include "storage/sqlite/Example/SQLiteExample.h"
+#include "storage/sqlite/example/SQLiteExample.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "storage/sqlite/Adapters/SqlitePrefsAdapterFuture.h"
+#include "storage/sqlite/prefs/SqlitePrefsAdapterFuture.h"
 
 #include "base/Text.h"
-#include "storage/sqlite/Adapters/PrefsValues.h"
+#include "storage/sqlite/prefs/PrefsValues.h"
 
 namespace Corvane::Framework::Services::Persistence::Adapters {
 

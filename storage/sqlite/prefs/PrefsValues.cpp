@@ -1,4 +1,4 @@
-#include "storage/sqlite/Adapters/PrefsValues.h"
+#include "storage/sqlite/prefs/PrefsValues.h"
 
 #include "base/TypeName.h"
 

@@ -9,8 +9,8 @@
 #include "engine/PreferenceStore.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
-#include "storage/sqlite/Adapters/SqlitePrefsAdapterFuture.h"
-#include "tests/storage/sqlite/PrefsFixture.h"
+#include "storage/sqlite/prefs/SqlitePrefsAdapterFuture.h"
+#include "tests/storage/sqlite/prefs/PrefsFixture.h"
 
 namespace PrefsTest {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/persistence/Adapters/IDataStoreAdapterFuture.h"
-#include "storage/sqlite/Adapters/SqlitePrefsAdapter.h"
+#include "storage/sqlite/prefs/SqlitePrefsAdapter.h"
 
 namespace Corvane::Framework::Services::Persistence::Adapters {
 

@@ -1,8 +1,8 @@
 // The statistics collector of the SQLite preferences adapter and its per-key records.
 #include <exception>
 
-#include "storage/sqlite/Adapters/PrefsValues.h"
-#include "storage/sqlite/Adapters/SqlitePrefsAdapter.h"
+#include "storage/sqlite/prefs/PrefsValues.h"
+#include "storage/sqlite/prefs/SqlitePrefsAdapter.h"
 
 namespace Corvane::Framework::Services::Persistence::Adapters {
 

@@ -1,4 +1,4 @@
-#include "storage/sqlite/Example/SQLiteExample.h"
+#include "storage/sqlite/example/SQLiteExample.h"
 
 #include <exception>
 
@@ -22,7 +22,8 @@ SQLiteExample::SQLiteExample(SQLiteExampleSettings settings) : settings_(std::mo
 void SQLiteExample::Awake() {
     Engine::Debug::Log("SQLite version: " + SqliteUtilities::GetSqliteVersion());
     if (settings_.deleteOnStart) {
-        SqliteUtilities::DeleteDatabaseFile(settings_.databaseName);
+        // A missing file is the usual case; the layer logs what it did.
+        (void)SqliteUtilities::DeleteDatabaseFile(settings_.databaseName);
     }
     try {
         database_ = std::make_unique<SqliteDatabase>(SqliteSchema(settings_.databaseName, settings_.table));
@@ -67,22 +68,25 @@ void SQLiteExample::Update() {
         for (const auto& row : settings_.rows) {
             rows.push_back(RowFields(row));
         }
-        database_->ReplaceRowsInTable(settings_.table.name, rows);
+        // The layer logs a failed write; the demonstration only shows what happens.
+        (void)database_->ReplaceRowsInTable(settings_.table.name, rows);
     }
     if (settings_.insertRow) {
         settings_.insertRow = false;
         for (auto& row : settings_.rows) {
             if (row.insert) {
                 row.insert = false;
-                database_->ReplaceRowInTable(settings_.table.name, RowFields(row));
+                // The layer logs a failed write.
+                (void)database_->ReplaceRowInTable(settings_.table.name, RowFields(row));
                 break;
             }
         }
     }
     if (settings_.deleteRow) {
         settings_.deleteRow = false;
-        database_->DeleteRowInTable(settings_.deleteTarget.tableName,
-                                    EntryField(settings_.deleteTarget.entry));
+        // The layer logs a failed delete; a row that was not there is no failure.
+        (void)database_->DeleteRowInTable(settings_.deleteTarget.tableName,
+                                          EntryField(settings_.deleteTarget.entry));
     }
     if (settings_.runQuery) {
         settings_.runQuery = false;

@@ -17,11 +17,13 @@
 #include "storage/sqlite/SqliteFieldType.h"
 #include "storage/sqlite/SqliteValue.h"
 
-struct sqlite3_stmt;
-
 namespace Corvane::Framework::Services::SQLite {
 class SqliteDatabase;
-}
+namespace Driver {
+class SqliteConnection;
+class SqliteStatement;
+}  // namespace Driver
+}  // namespace Corvane::Framework::Services::SQLite
 
 namespace Corvane::Framework::Services::Persistence::Adapters {
 
@@ -30,14 +32,23 @@ namespace Corvane::Framework::Services::Persistence::Adapters {
 // that type, the time of the last write (Unix seconds) and a revision.
 //
 // Every write is one committed statement of its own (write-ahead log, synchronous=NORMAL): a write
-// that has returned survives a crash of the process. Keys and values are always bound as statement
-// parameters. With a non-empty prefix the adapter sees only the rows of that prefix in GetKeys and
-// DeleteAll; with the empty prefix it sees every row.
+// that has returned survives a crash of the process. A write of what the row already holds (the same
+// type and value) changes nothing and is not written again, so its time of last write stays. Keys
+// and values are always bound as statement parameters. With a non-empty prefix the adapter sees only
+// the rows of that prefix in GetKeys and DeleteAll; with the empty prefix it sees every row. Several
+// processes may use one file at once: each waits for the others' locks.
+//
+// A file that is not a database, or fails the quick integrity check when it is opened, is kept
+// beside it as "<file>.unreadable" (or "<file>.unreadable.<n>"), reported once at Error, and a fresh
+// database is started in its place.
 //
 // No database or conversion problem reaches the caller: reads fall back to their default, writes and
-// deletes are logged and dropped. When the database could not be opened, every call logs an Error and
-// does nothing. A key holding a NUL character is refused with an Error. Exceptions: the indexer write
-// of a value of another kind than the five value types throws InvalidCastError.
+// deletes are logged at Error and dropped, and WriteFailed is raised for every write, removal or
+// deletion that did not reach the file; the statistics collector records only writes that did. When
+// the database could not be opened, every call logs an Error and does nothing. A key holding a NUL
+// character and a float that is not a number (SQLite would store NULL) are refused with an Error.
+// Exceptions: the indexer write of a value of another kind than the five value types throws
+// InvalidCastError.
 //
 // Every read and write is reported to a per-key statistics collector (DataStatsCollector), which logs
 // an Error when a read disagrees with what was last written or read. One thread at a time.
@@ -150,8 +161,15 @@ private:
     struct StoredRow;
 
     void Open(const std::string& folder);
-    bool IsSafeToUseAPI() const;
-    bool AcceptKey(const std::string& key) const;
+    [[nodiscard]] bool IsSafeToUseAPI() const;
+    [[nodiscard]] bool AcceptKey(const std::string& key) const;
+    // Logs the line at Error and raises WriteFailed with it.
+    void WriteFailure(const std::string& key, const std::string& line);
+    // The statement kept in the slot, prepared on first use.
+    SQLite::Driver::SqliteStatement& Statement(std::unique_ptr<SQLite::Driver::SqliteStatement>& slot,
+                                               const char* text);
+    // Whether the key's stored row already holds the row about to be written (its time aside).
+    [[nodiscard]] bool AlreadyStored(const std::vector<SQLite::SqliteField>& row);
     std::string GetKey(const std::string& key) const { return prefix_ + key; }
 
     void SetValue(const std::string& key, const ::Base::Value& value, DataType dataType,
@@ -179,13 +197,15 @@ private:
     SQLite::SqliteFieldType ConvertDataTypeToSqliteFieldType(DataType dataType) const;
 
     std::string prefix_;
+    // The database file's path.
+    std::string path_;
     std::unique_ptr<SQLite::SqliteDatabase> sqliteDatabase_;
-    struct StatementDeleter {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    // The read of a value, the hot path of every read, kept prepared on the database's
-    // connection (and so destroyed before it).
-    std::unique_ptr<sqlite3_stmt, StatementDeleter> selectValue_;
+    // Statements kept prepared on the database's connection (and so declared after it, to go
+    // before it): the read of a value, the hot path of every read and write, and the key look-ups.
+    std::unique_ptr<SQLite::Driver::SqliteStatement> selectValue_;
+    std::unique_ptr<SQLite::Driver::SqliteStatement> selectKey_;
+    std::unique_ptr<SQLite::Driver::SqliteStatement> selectKeys_;
+    std::unique_ptr<SQLite::Driver::SqliteStatement> deletePrefixed_;
     std::unique_ptr<DataStatsCollector> dataStatsCollector_;
     Logging::Logger& logger_;
     // The row of the last write, kept for its column names and types.

@@ -1,25 +1,34 @@
-#include "storage/sqlite/Adapters/SqlitePrefsAdapter.h"
+#include "storage/sqlite/prefs/SqlitePrefsAdapter.h"
 
-#include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "base/DateTime.h"
+#include "base/Format.h"
 #include "base/Text.h"
 #include "base/TypeName.h"
 #include "framework/persistence/Adapters/AdapterErrors.h"
 #include "framework/persistence/Adapters/AdapterValues.h"
-#include "storage/sqlite/Adapters/PrefsValues.h"
-#include "storage/sqlite/Driver/SqliteCommand.h"
 #include "storage/sqlite/Driver/SqliteConnection.h"
+#include "storage/sqlite/Driver/SqliteException.h"
+#include "storage/sqlite/Driver/SqliteStatement.h"
 #include "storage/sqlite/SqliteDatabase.h"
 #include "storage/sqlite/SqliteSchema.h"
 #include "storage/sqlite/SqliteTable.h"
 #include "storage/sqlite/SqliteUtilities.h"
+#include "storage/sqlite/prefs/PrefsValues.h"
 
 namespace Corvane::Framework::Services::Persistence::Adapters {
 
@@ -40,7 +49,8 @@ constexpr std::size_t kFloatColumn = 3;
 
 // Every statement binds its values; the texts hold names only.
 constexpr const char* kSelectValue =
-    "SELECT type, stringValue, intValue, boolValue, floatValue FROM KeyValuePair WHERE key = @key;";
+    "SELECT type, stringValue, intValue, boolValue, floatValue, revision FROM KeyValuePair WHERE key = @key;";
+constexpr int kRevisionColumn = 5;
 constexpr const char* kSelectKey = "SELECT key FROM KeyValuePair WHERE key = @key;";
 constexpr const char* kSelectKeys = "SELECT key FROM KeyValuePair;";
 constexpr const char* kSelectPrefixedKeys =
@@ -48,9 +58,6 @@ constexpr const char* kSelectPrefixedKeys =
 constexpr const char* kDeleteAll = "DELETE FROM KeyValuePair";
 constexpr const char* kDeletePrefixed =
     "DELETE FROM KeyValuePair WHERE substr(key, 1, length(@prefix)) = @prefix;";
-
-// How long a statement waits for another connection's lock before it fails.
-constexpr int kBusyTimeoutMs = 5000;
 
 // Row positions of the written columns.
 enum RowSlot : std::size_t { kKey, kType, kString, kInt, kBool, kFloat, kUpdatedAt, kRevision, kSlots };
@@ -102,6 +109,122 @@ std::string PrintableKey(const std::string& key) {
     return out;
 }
 
+// The file's identity on disk, to tell whether the file at a path is still the one looked at.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// Switches the file to the write-ahead log. The switch needs the file to itself for a moment; while
+// other connections (of other processes starting at the same time) hold it, it is tried again until
+// the connection's own waiting time has passed once more.
+void SwitchToWriteAheadLog(Driver::SqliteConnection& connection) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(Driver::SqliteConnection::BusyTimeoutMs);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            (void)connection.ExecuteNonQuery("PRAGMA journal_mode=WAL;");  // a pragma changes no row
+            return;
+        } catch (const Driver::SqliteException& e) {
+            if (!e.IsBusy() || Clock::now() >= deadline) {
+                throw;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, 20)));
+    }
+}
+
+// "ok", or the first problem the quick integrity check finds.
+std::string QuickCheck(Driver::SqliteConnection& connection) {
+    Driver::SqliteStatement check(connection, "PRAGMA quick_check;");
+    Driver::SqliteStatement::Scope run = check.Run();
+    if (!run.Step()) {
+        return "the integrity check gave no answer";
+    }
+    return std::string(run.Text(0));
+}
+
+// Lays out a new file, switches it to the write-ahead log and checks it: the reason it is damaged,
+// or nothing when it is sound. Other problems throw.
+std::optional<std::string> PrepareFile(const SQLite::SqliteDatabaseInfo& info) {
+    try {
+        // A new file is laid out before the table is made: small pages (every commit then writes a
+        // quarter of the bytes to the log) and the write-ahead log. An existing file keeps its own.
+        Driver::SqliteConnection setup(SQLite::SqliteUtilities::GetConnectionString(info));
+        setup.Open();
+        (void)setup.ExecuteNonQuery("PRAGMA page_size=1024;");  // a pragma changes no row
+        SwitchToWriteAheadLog(setup);
+        std::string verdict = QuickCheck(setup);
+        if (verdict != "ok") {
+            return verdict;
+        }
+        return std::nullopt;
+    } catch (const Driver::SqliteException& e) {
+        if (e.IsDamagedFile()) {
+            return std::string(e.what());
+        }
+        throw;
+    }
+}
+
+// Moves the damaged file at the path (with its log) aside and reports it; throws when it cannot.
+// Nothing is moved when the file at the path is no longer the one that was found damaged.
+void SetAside(Logging::Logger& logger, const std::string& path, const std::string& reason,
+              const std::optional<FileIdentity>& damaged) {
+    // Another connection of this process would go on using the file under its new name.
+    if (Driver::SqliteConnection::IsFileOpen(path)) {
+        throw std::runtime_error("The preferences database " + path + " is damaged (" + reason +
+                                 ") and cannot be set aside while it is open");
+    }
+    std::string aside;
+    std::string moveError = "no free name";
+    for (int n = 0; n < 1000; ++n) {
+        std::string candidate = n == 0 ? path + ".unreadable" : ::Base::Format("{0}.unreadable.{1}", path, n);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) {
+            continue;
+        }
+        // Another process starting at the same moment may have set the file aside already and
+        // started a fresh one, which must stay.
+        if (!damaged || IdentityOf(path) != damaged) {
+            return;
+        }
+        if (std::rename(path.c_str(), candidate.c_str()) == 0) {
+            aside = candidate;
+        } else {
+            moveError = std::strerror(errno);
+        }
+        break;
+    }
+    if (aside.empty()) {
+        throw std::runtime_error("The preferences database " + path + " is damaged (" + reason +
+                                 ") and could not be set aside (" + moveError + ")");
+    }
+    // The log and its index belong to the damaged file: the log goes with it, so that it is never
+    // replayed into the fresh one, and the index is rebuilt.
+    std::error_code ec;
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const std::string companion = path + suffix;
+        if (std::filesystem::exists(companion, ec) &&
+            std::rename(companion.c_str(), (aside + suffix).c_str()) != 0) {
+            std::filesystem::remove(companion, ec);
+        }
+    }
+    std::filesystem::remove(path + "-shm", ec);
+    logger.Error(
+        "The preferences database {0} is damaged ({1}); it was kept as {2} and a fresh database was started.",
+        path, reason, aside);
+}
+
 }  // namespace
 
 struct SqlitePrefsAdapter::StoredRow {
@@ -135,27 +258,25 @@ void SqlitePrefsAdapter::Open(const std::string& folder) {
 
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
-        std::string path = (std::filesystem::path(folder) / (std::string(DbName) + ".db")).string();
-        SQLite::SqliteDatabaseInfo info{path, DbName};
-        {
-            // A new file is laid out before the table is made: small pages (every commit then writes a
-            // quarter of the bytes to the log) and the write-ahead log. An existing file keeps its own.
-            Driver::SqliteConnection setup(SQLite::SqliteUtilities::GetConnectionString(info));
-            setup.Open();
-            sqlite3_busy_timeout(setup.Handle(), kBusyTimeoutMs);
-            setup.ExecuteNonQuery("PRAGMA page_size=1024;");
-            setup.ExecuteNonQuery("PRAGMA journal_mode=WAL;");
+        path_ = (std::filesystem::path(folder) / (std::string(DbName) + ".db")).string();
+        SQLite::SqliteDatabaseInfo info{path_, DbName};
+        const std::optional<FileIdentity> seen = IdentityOf(path_);
+        if (std::optional<std::string> damage = PrepareFile(info)) {
+            SetAside(logger_, path_, *damage, seen);
+            if ((damage = PrepareFile(info))) {
+                throw std::runtime_error("The fresh preferences database " + path_ +
+                                         " is damaged too: " + *damage);
+            }
         }
         auto database = std::make_unique<SqliteDatabase>(SQLite::SqliteSchema(info, std::move(table)));
-
         // Each write commits on its own into the write-ahead log; a committed write survives a crash
         // of the process (the log is synced at checkpoints, not at every commit).
-        Driver::SqliteConnection& connection = *database->Connection();
-        sqlite3_busy_timeout(connection.Handle(), kBusyTimeoutMs);
-        connection.ExecuteNonQuery("PRAGMA journal_mode=WAL;");
-        connection.ExecuteNonQuery("PRAGMA synchronous=NORMAL;");
+        (void)database->Connection()->ExecuteNonQuery("PRAGMA synchronous=NORMAL;");  // changes no row
         sqliteDatabase_ = std::move(database);
+        // The hot read, prepared now so that a broken statement shows at once.
+        (void)Statement(selectValue_, kSelectValue);
     } catch (...) {
+        selectValue_.reset();
         sqliteDatabase_.reset();
         logger_.Error("Initializing of SQLite Database is failed with following error",
                       std::current_exception());
@@ -170,6 +291,19 @@ bool SqlitePrefsAdapter::IsSafeToUseAPI() const {
         "Cannot use Set, Get nor Delete APIs from SQLitePrefsAdapter because SQLDatabase couldn't "
         "initialized.");
     return false;
+}
+
+void SqlitePrefsAdapter::WriteFailure(const std::string& key, const std::string& line) {
+    logger_.Error("{0}", line);
+    writeFailed_.Invoke(AdapterWriteFailure{key, line});
+}
+
+Driver::SqliteStatement& SqlitePrefsAdapter::Statement(std::unique_ptr<Driver::SqliteStatement>& slot,
+                                                       const char* text) {
+    if (!slot) {
+        slot = std::make_unique<Driver::SqliteStatement>(*sqliteDatabase_->Connection(), text);
+    }
+    return *slot;
 }
 
 bool SqlitePrefsAdapter::AcceptKey(const std::string& key) const {
@@ -322,10 +456,26 @@ SqliteValue SqlitePrefsAdapter::GetSqliteFieldValue(StoredRow& row, const char* 
 
 void SqlitePrefsAdapter::SetValue(const std::string& key, const ::Base::Value& value, DataType dataType,
                                   const std::type_info& valueType) {
-    if (!IsSafeToUseAPI() || !AcceptKey(key)) {
+    if (!IsSafeToUseAPI()) {
+        writeFailed_.Invoke(AdapterWriteFailure{
+            key, ::Base::Format("The preferences database {0} is not open; nothing was written.", path_)});
+        return;
+    }
+    if (!AcceptKey(key)) {
+        writeFailed_.Invoke(AdapterWriteFailure{
+            key, ::Base::Format("The key holds a NUL character; nothing was written to {0}.", path_)});
         return;
     }
     CheckForCorrectDataType(dataType, valueType);
+    if (dataType == DataType::Float && std::isnan(value.Get<float>())) {
+        // SQLite would store NULL, which reads back as the default without a word.
+        WriteFailure(key,
+                     ::Base::Format("Prefs key '{0}' is not written to {1}: a float that is not a number "
+                                    "cannot be stored.",
+                                    key, path_));
+        return;
+    }
+    bool written = false;
     try {
         if (row_.empty()) {
             row_.reserve(kSlots);
@@ -363,15 +513,65 @@ void SqlitePrefsAdapter::SetValue(const std::string& key, const ::Base::Value& v
                 }
                 break;
         }
-        // Whole seconds since 1970 in 64 bits: a 32-bit count runs out in 2038.
-        row_[kUpdatedAt].value = std::int64_t{::Base::Clock::UnixMillisecondsNow() / 1000};
         row_[kRevision].value = Revision;
-        // The layer logs its own failures.
-        sqliteDatabase_->ReplaceRowInTable(TableName, row_);
+        // The persistence service writes every key back when it loads them; such writes find the
+        // row as it is and need no commit of their own.
+        if (AlreadyStored(row_)) {
+            written = true;
+        } else {
+            // Whole seconds since 1970 in 64 bits: a 32-bit count runs out in 2038.
+            row_[kUpdatedAt].value = std::int64_t{::Base::Clock::UnixMillisecondsNow() / 1000};
+            // The layer has logged why it failed.
+            written = sqliteDatabase_->ReplaceRowInTable(TableName, row_) == 1;
+            if (!written) {
+                WriteFailure(
+                    key, ::Base::Format("Prefs key '{0}' was not written to {1}.", PrintableKey(key), path_));
+            }
+        }
     } catch (const std::exception& e) {
         logger_.Error("Writing value to SQLite is failed with following error", e);
+        writeFailed_.Invoke(
+            AdapterWriteFailure{key, ::Base::Format("Prefs key '{0}' was not written to {1}: {2}",
+                                                    PrintableKey(key), path_, e.what())});
     }
-    dataStatsCollector_->SetValue(key, value, dataType, false);
+    if (written) {
+        dataStatsCollector_->SetValue(key, value, dataType, false);
+    }
+}
+
+bool SqlitePrefsAdapter::AlreadyStored(const std::vector<SqliteField>& row) {
+    try {
+        Driver::SqliteStatement::Scope run = Statement(selectValue_, kSelectValue).Run();
+        run.Bind(1, std::get<std::string>(row[kKey].value));
+        if (!run.Step()) {
+            return false;
+        }
+        auto same = [&](int column, const SqliteValue& expected) {
+            const Driver::ColumnType type = run.Type(column);
+            if (std::holds_alternative<std::monostate>(expected)) {
+                return type == Driver::ColumnType::Null;
+            }
+            if (const auto* i = std::get_if<std::int32_t>(&expected)) {
+                return type == Driver::ColumnType::Integer && run.Int64(column) == *i;
+            }
+            if (const auto* l = std::get_if<std::int64_t>(&expected)) {
+                return type == Driver::ColumnType::Integer && run.Int64(column) == *l;
+            }
+            if (const auto* f = std::get_if<float>(&expected)) {
+                return type == Driver::ColumnType::Real && run.Double(column) == static_cast<double>(*f);
+            }
+            if (const auto* t = std::get_if<std::string>(&expected)) {
+                return type == Driver::ColumnType::Text && run.Text(column) == *t;
+            }
+            return false;
+        };
+        return same(0, row[kType].value) && same(1, row[kString].value) && same(2, row[kInt].value) &&
+               same(3, row[kBool].value) && same(4, row[kFloat].value) &&
+               same(kRevisionColumn, row[kRevision].value);
+    } catch (const std::exception&) {
+        // The write itself will tell what is wrong.
+        return false;
+    }
 }
 
 void SqlitePrefsAdapter::SetItem(const std::string& key, const ::Base::Value& value) {
@@ -403,32 +603,50 @@ void SqlitePrefsAdapter::SetBool(const std::string& key, bool valueToSet, bool) 
 }
 
 void SqlitePrefsAdapter::Remove(const std::string& key) {
-    if (!IsSafeToUseAPI() || !AcceptKey(key)) {
+    if (!IsSafeToUseAPI()) {
+        writeFailed_.Invoke(AdapterWriteFailure{
+            key, ::Base::Format("The preferences database {0} is not open; nothing was removed.", path_)});
+        return;
+    }
+    if (!AcceptKey(key)) {
         return;
     }
     try {
-        sqliteDatabase_->DeleteRowInTable(TableName,
-                                          SqliteField("key", SqliteFieldType::String, GetKey(key)));
+        // The layer has logged why it failed; 0 is a key that was not stored.
+        if (sqliteDatabase_->DeleteRowInTable(TableName,
+                                              SqliteField("key", SqliteFieldType::String, GetKey(key))) < 0) {
+            WriteFailure(
+                key, ::Base::Format("Prefs key '{0}' was not removed from {1}.", PrintableKey(key), path_));
+        }
     } catch (const std::exception& e) {
         logger_.Error("Removing value from SQLite is failed with following error.", e);
+        writeFailed_.Invoke(
+            AdapterWriteFailure{key, ::Base::Format("Prefs key '{0}' was not removed from {1}: {2}",
+                                                    PrintableKey(key), path_, e.what())});
     }
 }
 
 void SqlitePrefsAdapter::DeleteAll() {
     if (!IsSafeToUseAPI()) {
+        writeFailed_.Invoke(AdapterWriteFailure{
+            "", ::Base::Format("The preferences database {0} is not open; nothing was deleted.", path_)});
         return;
     }
     try {
         if (prefix_.empty()) {
-            sqliteDatabase_->Query(kDeleteAll);
-        } else if (Driver::SqliteConnection* connection = sqliteDatabase_->Connection()) {
+            if (!sqliteDatabase_->Query(kDeleteAll)) {
+                throw std::runtime_error("the database connection is closed");
+            }
+        } else {
             // Only the rows of this adapter's prefix.
-            Driver::SqliteCommand command(*connection, kDeletePrefixed);
-            command.Bind("@prefix", prefix_);
-            command.ExecuteNonQuery();
+            Driver::SqliteStatement::Scope run = Statement(deletePrefixed_, kDeletePrefixed).Run();
+            run.Bind("@prefix", prefix_);
+            (void)run.Execute();  // how many rows were deleted does not matter
         }
     } catch (const std::exception& e) {
         logger_.Error("Deleting all data from SQLite is failed with following error.", e);
+        writeFailed_.Invoke(AdapterWriteFailure{
+            "", ::Base::Format("The preferences in {0} were not deleted: {1}", path_, e.what())});
     }
 }
 
@@ -438,17 +656,14 @@ std::vector<std::string> SqlitePrefsAdapter::GetKeys() {
         return keys;
     }
     try {
-        Driver::SqliteConnection* connection = sqliteDatabase_->Connection();
-        if (!connection) {
-            return keys;
-        }
-        Driver::SqliteCommand command(*connection, prefix_.empty() ? kSelectKeys : kSelectPrefixedKeys);
+        Driver::SqliteStatement& statement = prefix_.empty() ? Statement(selectKeys_, kSelectKeys)
+                                                             : Statement(selectKeys_, kSelectPrefixedKeys);
+        Driver::SqliteStatement::Scope run = statement.Run();
         if (!prefix_.empty()) {
-            command.Bind("@prefix", prefix_);
+            run.Bind("@prefix", prefix_);
         }
-        Driver::SqliteDataReader reader = command.ExecuteReader();
-        while (reader.Read()) {
-            std::string key = SQLite::SqliteValueText(reader.GetValue(0));
+        while (run.Step()) {
+            std::string key = SQLite::SqliteValueText(run.Value(0));
             if (!prefix_.empty() && key.starts_with(prefix_)) {
                 key.erase(0, prefix_.size());
             }
@@ -468,72 +683,16 @@ void SqlitePrefsAdapter::PersistData() {
 
 // ---- reads ----
 
-void SqlitePrefsAdapter::StatementDeleter::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
-
-namespace {
-
-// A column of the current row as SQLite stores it; NULL as the SQL null marker.
-SqliteValue ColumnValue(sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER:
-            return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(statement, column);
-        case SQLITE_NULL:
-            return SQLite::SqlNull{};
-        default: {
-            const auto* text = static_cast<const char*>(sqlite3_column_blob(statement, column));
-            return std::string(text ? text : "",
-                               static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-        }
-    }
-}
-
-}  // namespace
-
 std::optional<SqlitePrefsAdapter::StoredRow> SqlitePrefsAdapter::QueryRow(const std::string& rowKey) {
-    Driver::SqliteConnection* connection = sqliteDatabase_->Connection();
-    if (!connection) {
+    Driver::SqliteStatement::Scope run = Statement(selectValue_, kSelectValue).Run();
+    run.Bind(1, rowKey);
+    if (!run.Step()) {
         return std::nullopt;
-    }
-    sqlite3* db = connection->Handle();
-    auto fail = [&](int rc) { connection->ThrowLastError(rc); };
-    if (!selectValue_) {
-        sqlite3_stmt* statement = nullptr;
-        int rc = sqlite3_prepare_v3(db, kSelectValue, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(statement);
-            fail(rc);
-        }
-        selectValue_.reset(statement);
-    }
-    sqlite3_stmt* statement = selectValue_.get();
-    // Whatever happens, the statement is reset (which ends the read transaction) and lets go of the key.
-    struct Release {
-        sqlite3_stmt* statement;
-        ~Release() {
-            sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
-        }
-    } release{statement};
-
-    int rc = sqlite3_bind_text64(statement, 1, rowKey.data(), rowKey.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (rc != SQLITE_OK) {
-        fail(rc);
-    }
-    rc = sqlite3_step(statement);
-    if (rc == SQLITE_DONE) {
-        return std::nullopt;
-    }
-    if (rc != SQLITE_ROW) {
-        fail(rc);
     }
     std::optional<StoredRow> row(std::in_place);
-    row->type = ColumnValue(statement, 0);
+    row->type = run.Value(0);
     for (std::size_t i = 0; i < std::size(kValueColumns); ++i) {
-        row->values[i] = ColumnValue(statement, static_cast<int>(i) + 1);
+        row->values[i] = run.Value(static_cast<int>(i) + 1);
     }
     return row;
 }
@@ -692,14 +851,11 @@ bool SqlitePrefsAdapter::HasKey(const std::string& key) {
         return false;
     }
     try {
-        Driver::SqliteConnection* connection = sqliteDatabase_->Connection();
-        if (!connection) {
-            return false;
-        }
-        Driver::SqliteCommand command(*connection, kSelectKey);
-        command.Bind("@key", GetKey(key));
-        Driver::SqliteDataReader reader = command.ExecuteReader();
-        return reader.Read();
+        // Bound where it lies, so it outlives the run.
+        const std::string rowKey = GetKey(key);
+        Driver::SqliteStatement::Scope run = Statement(selectKey_, kSelectKey).Run();
+        run.Bind(1, rowKey);
+        return run.Step();
     } catch (const std::exception& e) {
         logger_.Error("Querying data from SQLite is failed with following error.", e);
         return false;

@@ -17,8 +17,8 @@
 #include "framework/persistence/Adapters/AdapterErrors.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
-#include "storage/sqlite/Adapters/SqlitePrefsAdapterFuture.h"
-#include "tests/storage/sqlite/PrefsFixture.h"
+#include "storage/sqlite/prefs/SqlitePrefsAdapterFuture.h"
+#include "tests/storage/sqlite/prefs/PrefsFixture.h"
 
 namespace PrefsTest {
 namespace {
@@ -327,6 +327,8 @@ TEST_F(SqlitePrefsAdapterTest, KeysAndValuesRoundTripWhateverTheyHold) {
 TEST_F(SqlitePrefsAdapterTest, AKeyWithANulCharacterIsRefused) {
     auto adapter = Open();
     const std::string key("a\0b", 3);
+    std::vector<std::string> failed;
+    adapter->WriteFailed() += [&](const auto& failure) { failed.push_back(failure.key); };
     adapter->SetString("a", "kept", false);
     adapter->SetString(key, "v", false);
     adapter->SetItem(key, Base::Value(1));
@@ -339,6 +341,8 @@ TEST_F(SqlitePrefsAdapterTest, AKeyWithANulCharacterIsRefused) {
     ASSERT_EQ(errors.size(), 5u);
     EXPECT_NE(errors[0].find("Prefs key 'a\\0b' holds a NUL character and is refused."), std::string::npos);
     EXPECT_EQ(adapter->dataStatsCollector().GetDataCollection(key), nullptr);
+    // Both writes are reported as not stored; the removal had nothing to remove.
+    EXPECT_EQ(failed, (std::vector<std::string>{key, key}));
 }
 
 TEST_F(SqlitePrefsAdapterTest, APrefixedAdapterListsAndDeletesOnlyItsOwnRows) {

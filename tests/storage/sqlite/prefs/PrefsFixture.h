@@ -13,7 +13,7 @@
 #include "base/DateTime.h"
 #include "engine/Debug.h"
 #include "framework/core/Logging/Logger.h"
-#include "storage/sqlite/Adapters/SqlitePrefsAdapter.h"
+#include "storage/sqlite/prefs/SqlitePrefsAdapter.h"
 #include "tests/support/TestSupport.h"
 
 namespace PrefsTest {

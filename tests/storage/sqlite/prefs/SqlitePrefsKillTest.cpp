@@ -16,79 +16,20 @@
 #include <thread>
 #include <vector>
 
-#include "tests/storage/sqlite/PrefsFixture.h"
-#include "tests/storage/sqlite/helper/KillContent.h"
+#include "tests/storage/sqlite/prefs/PrefsFixture.h"
+#include "tests/storage/sqlite/prefs/WriterProcess.h"
+#include "tests/storage/sqlite/prefs/helper/KillContent.h"
 
 namespace PrefsTest {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path WriterProgram() {
-    if (const char* dir = std::getenv("TESSARA_TEST_BIN_DIR"); dir && *dir) {
-        return fs::path(dir) / "tessara_storage_sqlite_prefs_writer";
-    }
-    return fs::read_symlink("/proc/self/exe").parent_path() / "tessara_storage_sqlite_prefs_writer";
-}
-
-// A started writer: its process and the read end of its standard output.
-struct Writer {
-    pid_t pid = -1;
-    int out = -1;
-};
-
-Writer StartWriter(const fs::path& program, const std::string& folder, int round) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        return {};
-    }
-    const std::string roundText = std::to_string(round);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        ::execl(program.c_str(), program.c_str(), folder.c_str(), roundText.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    if (pid < 0) {
-        ::close(pipeEnds[0]);
-        return {};
-    }
-    return Writer{pid, pipeEnds[0]};
-}
-
-// Reads whole lines from the descriptor until one is found (stop after it) or the end is reached.
-std::vector<std::string> ReadLines(int fd, std::string& pending, bool untilFirst) {
-    std::vector<std::string> lines;
-    char buf[4096];
-    for (;;) {
-        std::size_t nl;
-        while ((nl = pending.find('\n')) != std::string::npos) {
-            lines.push_back(pending.substr(0, nl));
-            pending.erase(0, nl + 1);
-            if (untilFirst) {
-                return lines;
-            }
-        }
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return lines;
-        }
-        pending.append(buf, static_cast<std::size_t>(n));
-    }
-}
+using WriterProcess::ReadLines;
 
 class SqlitePrefsKillTest : public PrefsTestBase {};
 
 TEST_F(SqlitePrefsKillTest, EveryReportedWriteSurvivesAKill) {
-    const fs::path program = WriterProgram();
+    const fs::path program = WriterProcess::Program();
     ASSERT_TRUE(fs::exists(program)) << program;
     std::mt19937 random(20240309);
     std::uniform_int_distribution<int> delayMicros(0, 8000);
@@ -108,7 +49,7 @@ TEST_F(SqlitePrefsKillTest, EveryReportedWriteSurvivesAKill) {
     };
 
     for (int round = 0; round < kRounds; ++round) {
-        Writer writer = StartWriter(program, Folder(), round);
+        WriterProcess::Writer writer = WriterProcess::Start(program, {Folder(), std::to_string(round)});
         ASSERT_GT(writer.pid, 0) << "the writer did not start";
         std::string pending;
         std::vector<std::string> first = ReadLines(writer.out, pending, true);
