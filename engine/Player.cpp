@@ -386,18 +386,9 @@ void Player::Deactivate(GameObject* o) {
     }
 }
 
-bool Player::BelowPendingDestroy(const GameObject* object) const {
-    for (const Transform* t = object->transform_->parent_; t; t = t->parent_) {
-        if (t->gameObject_->pendingDestroy_ || t->gameObject_->destroying_) {
-            return true;
-        }
-    }
-    return false;
-}
-
 GameObject* Player::Find(std::string_view name) const {
     for (auto& o : objects_) {
-        if (!o->pendingDestroy_ && !o->destroying_ && o->name_ == name && !BelowPendingDestroy(o.get())) {
+        if (!o->pendingDestroy_ && !o->destroying_ && o->name_ == name) {
             return o.get();
         }
     }
@@ -406,8 +397,7 @@ GameObject* Player::Find(std::string_view name) const {
 
 GameObject* Player::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_) {
-        if (o->activeInHierarchy_ && !o->pendingDestroy_ && !o->destroying_ && o->tag_ == tag &&
-            !BelowPendingDestroy(o.get())) {
+        if (o->activeInHierarchy_ && !o->pendingDestroy_ && !o->destroying_ && o->tag_ == tag) {
             return o.get();
         }
     }
@@ -417,8 +407,7 @@ GameObject* Player::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Player::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_) {
-        if (o->activeInHierarchy_ && !o->pendingDestroy_ && !o->destroying_ && o->tag_ == tag &&
-            !BelowPendingDestroy(o.get())) {
+        if (o->activeInHierarchy_ && !o->pendingDestroy_ && !o->destroying_ && o->tag_ == tag) {
             out.push_back(o.get());
         }
     }
@@ -441,11 +430,15 @@ void Player::Destroy(GameObject* object) {
     if (!object || object->pendingDestroy_ || object->destroying_ || tearingDown_) {
         return;
     }
+    // The whole subtree as it is now; each object goes on its own even when moved away meanwhile.
     object->pendingDestroy_ = true;
     for (auto& c : object->components_) {
         c->pendingDestroy_ = true;
     }
     pendingDestroy_.push_back(object);
+    for (Transform* child : object->transform_->children_) {
+        Destroy(child->gameObject_);
+    }
 }
 
 void Player::Destroy(Behaviour* behaviour) {

@@ -114,8 +114,7 @@ public:
 
     // Scene. A new object is active and the last of the scene's roots.
     GameObject* CreateObject(std::string name);
-    // The first object of that name, in creation order, that is not being destroyed (nor below an
-    // object being destroyed), active or not.
+    // The first object of that name, in creation order, that is not being destroyed, active or not.
     GameObject* Find(std::string_view name) const;
     // The first object with that tag, in creation order, that is active in the hierarchy and not
     // being destroyed; every such object.
@@ -208,7 +207,6 @@ private:
     void CollectActivation(GameObject* object, bool parentActive, std::vector<GameObject*>& changed);
     void Activate(GameObject* object);
     void Deactivate(GameObject* object);
-    bool BelowPendingDestroy(const GameObject* object) const;
     template <class F>
     void Call(Behaviour* behaviour, const char* callback, F&& fn);
     void EndOfFrame();
