@@ -136,11 +136,14 @@ public:
     }
     // The scene's root transforms in sibling order.
     std::span<Transform* const> roots() const { return roots_; }
+    // Destroys the object with its whole subtree (as it is now, and whatever is added below it
+    // before the end of the frame): each object's behaviours, then its children in sibling order.
     void Destroy(GameObject* object);
     void Destroy(Behaviour* behaviour);
     // Marks a root object (and so its whole hierarchy) to survive scene loads. Only roots can be
     // marked: for an object with a parent this logs a warning and changes nothing.
     void DontDestroyOnLoad(GameObject* object);
+    // Destroys every root and its subtree, except roots marked with DontDestroyOnLoad or DontSave.
     void LoadScene(std::string name);
     const std::string& activeSceneName() const { return sceneName_; }
     // Raised after a scene load with the previous and the new scene name.
