@@ -12,7 +12,9 @@
 #include "base/Reset.h"
 #include "base/Text.h"
 #include "engine/BuildInfo.h"
+#include "engine/Debug.h"
 #include "engine/Player.h"
+#include "engine/UrlOpener.h"
 
 namespace Engine {
 
@@ -21,6 +23,8 @@ namespace {
 struct Settings {
     std::mutex mutex;
     std::string dataPath;
+    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    std::shared_ptr<IUrlOpener> opener;
 };
 
 Settings& TheSettings() {
@@ -32,6 +36,8 @@ const bool kReset = Base::RegisterReset("Engine.Application", [] {
     auto& s = TheSettings();
     std::lock_guard lock(s.mutex);
     s.dataPath.clear();
+    s.reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    s.opener.reset();
 });
 
 std::string Environment(const char* name) {
@@ -64,6 +70,54 @@ std::string Application::identifier() {
 }
 std::string Application::platform() {
     return TESSARA_APP_PLATFORM;
+}
+
+int Application::buildNumber() {
+    return TESSARA_APP_BUILD_NUMBER;
+}
+std::string Application::productName() {
+    return TESSARA_APP_PRODUCT_NAME;
+}
+
+NetworkReachability Application::internetReachability() {
+    auto& s = TheSettings();
+    std::lock_guard lock(s.mutex);
+    return s.reachability;
+}
+
+void Application::internetReachability(NetworkReachability value) {
+    auto& s = TheSettings();
+    std::lock_guard lock(s.mutex);
+    s.reachability = value;
+}
+
+bool Application::OpenURL(std::string_view url) {
+    if (!UrlPolicy::IsAllowed(url)) {
+        const auto colon = url.find(':');
+        std::string scheme(colon == std::string_view::npos ? std::string_view() : url.substr(0, colon));
+        std::erase_if(scheme, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+        Debug::LogError(
+            "Refused to open an address" +
+            (scheme.empty() ? std::string(" without a scheme") : " of the scheme '" + scheme + "'") +
+            ": only mailto, https and store links are opened");
+        return false;
+    }
+    std::shared_ptr<IUrlOpener> opener;
+    {
+        auto& s = TheSettings();
+        std::lock_guard lock(s.mutex);
+        if (!s.opener) {
+            s.opener = std::make_shared<SpawnUrlOpener>();
+        }
+        opener = s.opener;
+    }
+    return opener->Open(std::string(url));
+}
+
+void Application::SetUrlOpener(std::shared_ptr<IUrlOpener> opener) {
+    auto& s = TheSettings();
+    std::lock_guard lock(s.mutex);
+    s.opener = std::move(opener);
 }
 
 std::string Application::DeviceModelFrom(const std::filesystem::path& file) {

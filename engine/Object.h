@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <type_traits>
 
@@ -16,13 +17,16 @@ struct Lifetime {
 // them; everyone else holds plain pointers while they know the object lives, or a Ref otherwise.
 class Object {
 public:
-    Object() : lifetime_(std::make_shared<detail::Lifetime>()) {}
+    Object() : lifetime_(std::make_shared<detail::Lifetime>()), instanceId_(NextInstanceId()) {}
     virtual ~Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     // False from the moment the scene destroyed the object (its OnDestroy has run).
     bool alive() const { return lifetime_->alive; }
+
+    // The object's identity: unique in the process and never reused; a later object has a larger one.
+    int GetInstanceID() const { return instanceId_; }
 
 protected:
     friend class Player;
@@ -32,7 +36,13 @@ protected:
     void MarkDead() { lifetime_->alive = false; }
 
 private:
+    static int NextInstanceId() {
+        static std::atomic<int> last{0};
+        return ++last;
+    }
+
     std::shared_ptr<detail::Lifetime> lifetime_;
+    int instanceId_;
 };
 
 // A reference that notices destruction: once the scene has destroyed the object, the reference

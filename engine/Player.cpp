@@ -78,6 +78,14 @@ Player& Player::Current() {
     return players.current.empty() ? Main() : *players.current.back();
 }
 
+Base::HandlerId detail::PlayerExtension::AddEarlyHook(Player& player, std::function<void()> hook) {
+    return player.frameHooks_.Add(std::move(hook));
+}
+
+Base::HandlerId detail::PlayerExtension::AddLateHook(Player& player, std::function<void()> hook) {
+    return player.lateFrameHooks_.Add(std::move(hook));
+}
+
 Player::DispatchScope::~DispatchScope() {
     if (--player_.dispatchDepth_ == 0 && player_.quitRequested_) {
         player_.ProcessQuit();
@@ -152,7 +160,7 @@ void Player::Step(float unscaledDeltaSeconds) {
     const std::int64_t frame = time_.frameCount;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (!b->started_ && b->enabled_ && b->awoken_ && !b->pendingDestroy_ && !b->destroying_ &&
+        if (!b->started_ && b->active_ && !b->pendingDestroy_ && !b->destroying_ &&
             b->createdFrame_ < frame) {
             b->started_ = true;
             Call(b, "Start", [b] { b->Start(); });
@@ -160,7 +168,7 @@ void Player::Step(float unscaledDeltaSeconds) {
     }
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && b->enabled_ && !b->pendingDestroy_ && !b->destroying_) {
+        if (b->started_ && b->active_ && !b->pendingDestroy_ && !b->destroying_) {
             Call(b, "Update", [b] { b->Update(); });
         }
     }
@@ -241,7 +249,14 @@ void Player::ProcessQuit() {
 
 GameObject* Player::CreateObject(std::string name) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
-    return objects_.back().get();
+    GameObject* object = objects_.back().get();
+    roots_.push_back(object->transform());
+    if (buildList_) {
+        object->constructing_ = true;
+        object->activeInHierarchy_ = false;
+        buildList_->push_back(object);
+    }
+    return object;
 }
 
 void GameObject::Attach(std::unique_ptr<Behaviour> component) {
@@ -260,10 +275,13 @@ void Player::Attach(GameObject* object, std::unique_ptr<Behaviour> component) {
         b->pendingDestroy_ = true;
         pendingDestroy_.push_back(b);
     }
+    if (!object->activeInHierarchy_) {
+        return;  // Awake and OnEnable come when the object activates
+    }
     DispatchScope scope(*this);
     b->awoken_ = true;
     Call(b, "Awake", [b] { b->Awake(); });
-    if (b->enabled_ && !b->active_ && !b->destroying_) {
+    if (b->enabled_ && !b->active_ && !b->destroying_ && object->activeInHierarchy_) {
         b->active_ = true;
         Call(b, "OnEnable", [b] { b->OnEnable(); });
     }
@@ -274,7 +292,7 @@ void Player::SetEnabled(Behaviour* b, bool value) {
         return;
     }
     b->enabled_ = value;
-    if (!b->awoken_ || b->destroying_) {
+    if (!b->awoken_ || b->destroying_ || !b->gameObject_->activeInHierarchy_) {
         return;
     }
     DispatchScope scope(*this);
@@ -287,6 +305,87 @@ void Player::SetEnabled(Behaviour* b, bool value) {
     }
 }
 
+void GameObject::SetActive(bool value) {
+    player_->SetActive(this, value);
+}
+
+void Player::SetActive(GameObject* object, bool value) {
+    if (object->activeSelf_ == value || object->destroying_) {
+        object->activeSelf_ = value;
+        return;
+    }
+    object->activeSelf_ = value;
+    RefreshActivation(object);
+}
+
+void Player::RefreshActivation(GameObject* object) {
+    if (tearingDown_) {
+        return;
+    }
+    const Transform* parent = object->transform_->parent_;
+    const bool parentActive = !parent || parent->gameObject_->activeInHierarchy_;
+    std::vector<GameObject*> changed;
+    CollectActivation(object, parentActive, changed);
+    if (changed.empty()) {
+        return;
+    }
+    DispatchScope scope(*this);
+    for (GameObject* o : changed) {
+        if (o->activeInHierarchy_) {
+            Activate(o);
+        } else {
+            Deactivate(o);
+        }
+    }
+}
+
+void Player::CollectActivation(GameObject* object, bool parentActive, std::vector<GameObject*>& changed) {
+    const bool now = parentActive && object->activeSelf_ && !object->constructing_ && !object->destroying_;
+    if (now == object->activeInHierarchy_) {
+        return;  // nothing below changes either
+    }
+    object->activeInHierarchy_ = now;
+    changed.push_back(object);
+    for (Transform* child : object->transform_->children_) {
+        CollectActivation(child->gameObject_, now, changed);
+    }
+}
+
+void Player::Activate(GameObject* o) {
+    // Callbacks may add components (the index walk sees them; they woke on their own) or switch
+    // the object off again (then the rest waits for the next activation).
+    for (std::size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
+        Behaviour* b = o->components_[i].get();
+        if (b->destroying_) {
+            continue;
+        }
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            Call(b, "Awake", [b] { b->Awake(); });
+        }
+        if (b->enabled_ && !b->active_ && !b->destroying_ && o->activeInHierarchy_) {
+            b->active_ = true;
+            Call(b, "OnEnable", [b] { b->OnEnable(); });
+        }
+    }
+}
+
+void Player::Deactivate(GameObject* o) {
+    for (std::size_t i = 0; i < o->components_.size() && !o->activeInHierarchy_; ++i) {
+        Behaviour* b = o->components_[i].get();
+        if (b->destroying_) {
+            continue;
+        }
+        if (b->active_) {
+            b->active_ = false;
+            Call(b, "OnDisable", [b] { b->OnDisable(); });
+        }
+        if (!o->activeInHierarchy_) {
+            scheduler_.StopAllOf(b);
+        }
+    }
+}
+
 GameObject* Player::Find(std::string_view name) const {
     for (auto& o : objects_) {
         if (!o->pendingDestroy_ && !o->destroying_ && o->name_ == name) {
@@ -294,6 +393,25 @@ GameObject* Player::Find(std::string_view name) const {
         }
     }
     return nullptr;
+}
+
+GameObject* Player::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->pendingDestroy_ && !o->destroying_ && o->tag_ == tag) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Player::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->pendingDestroy_ && !o->destroying_ && o->tag_ == tag) {
+            out.push_back(o.get());
+        }
+    }
+    return out;
 }
 
 std::size_t Player::ObjectCount() const {
@@ -312,11 +430,15 @@ void Player::Destroy(GameObject* object) {
     if (!object || object->pendingDestroy_ || object->destroying_ || tearingDown_) {
         return;
     }
+    // The whole subtree as it is now; each object goes on its own even when moved away meanwhile.
     object->pendingDestroy_ = true;
     for (auto& c : object->components_) {
         c->pendingDestroy_ = true;
     }
     pendingDestroy_.push_back(object);
+    for (Transform* child : object->transform_->children_) {
+        Destroy(child->gameObject_);
+    }
 }
 
 void Player::Destroy(Behaviour* behaviour) {
@@ -333,9 +455,15 @@ void Player::Destroy(Behaviour* behaviour) {
 }
 
 void Player::DontDestroyOnLoad(GameObject* object) {
-    if (object) {
-        object->persistent_ = true;
+    if (!object) {
+        return;
     }
+    if (object->transform_->parent_) {
+        Debug::LogWarning("DontDestroyOnLoad applies to root objects only; '" + object->name_ +
+                          "' has a parent and is not marked");
+        return;
+    }
+    object->persistent_ = true;
 }
 
 void Player::LoadScene(std::string name) {
@@ -402,17 +530,34 @@ void Player::DestroyNow(GameObject* object) {
     for (std::size_t i = 0; i < object->components_.size(); ++i) {
         DestroyNow(object->components_[i].get());
     }
+    // Then its children, in sibling order; they stay linked to it and go in the same compaction.
+    // A child moved away by a callback meanwhile is no longer in the list and stays.
+    for (std::size_t i = 0; i < object->transform_->children_.size(); ++i) {
+        DestroyNow(object->transform_->children_[i]->gameObject_);
+    }
+    Transform* t = object->transform_.get();
+    if (!t->parent_) {
+        std::erase(roots_, t);
+    } else if (!t->parent_->gameObject_->destroying_) {
+        std::erase(t->parent_->children_, t);
+        t->parent_ = nullptr;
+    }
+    object->activeInHierarchy_ = false;
     object->MarkDeadWithTransform();
     needsCompact_ = true;
 }
 
 void Player::DestroyEverything(bool keepPersistent) {
-    // Until no object is left: OnDestroy may create objects, and those go as well.
+    // Root by root with their hierarchies, until no root is left to go: OnDestroy may create
+    // objects, and those go as well.
     for (;;) {
         bool any = false;
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            GameObject* o = objects_[i].get();
-            if (!o->destroying_ && !(keepPersistent && o->persistent_)) {
+        std::vector<Transform*> roots = roots_;
+        for (Transform* root : roots) {
+            GameObject* o = root->gameObject_;
+            const bool keep =
+                keepPersistent && (o->persistent_ || HasFlag(o->hideFlags_, HideFlags::DontSave));
+            if (!o->destroying_ && !keep) {
                 any = true;
                 DestroyNow(o);
             }
@@ -447,6 +592,7 @@ void Player::Teardown() {
     }
     pendingDestroy_.clear();
     behaviours_.clear();
+    roots_.clear();
     objects_.clear();
     frameHooks_.Clear();
     lateFrameHooks_.Clear();
@@ -472,6 +618,11 @@ TaskHandle Behaviour::StartCoroutine(Coroutine routine) {
         Debug::LogWarning(
             Base::TypeNameOf(typeid(*this)) +
             ": a coroutine cannot start on a behaviour that is not attached or is being destroyed");
+        return {};
+    }
+    if (!gameObject_->activeInHierarchy()) {
+        Debug::LogWarning(Base::TypeNameOf(typeid(*this)) + ": a coroutine cannot start while '" +
+                          gameObject_->name() + "' is inactive");
         return {};
     }
     Player::DispatchScope scope(*player_);

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "base/Event.h"
@@ -14,6 +17,22 @@
 #include "engine/GameObject.h"
 
 namespace Engine {
+
+class Player;
+
+namespace detail {
+// The per-player state of an engine subsystem (input, physics, rendering lists), made on first use
+// by Player::Extension<T>() with the player as its only argument and destroyed with the player.
+class PlayerExtension {
+public:
+    virtual ~PlayerExtension() = default;
+
+protected:
+    // Adds a hook to that player's early (before the behaviours) or late (after the end of frame) list.
+    static Base::HandlerId AddEarlyHook(Player& player, std::function<void()> hook);
+    static Base::HandlerId AddLateHook(Player& player, std::function<void()> hook);
+};
+}  // namespace detail
 
 // The clock of one player. Every value is counted from the frames stepped so far; nothing here
 // reads the wall clock.
@@ -30,8 +49,9 @@ struct TimeState {
 // The frame loop with its scene. Step(dt) advances one frame:
 //   1. the clocks advance (unscaled by dt, scaled by dt * timeScale) and the frame count by one;
 //   2. the early frame hooks run, in the order they were added (web requests, input delivery);
-//   3. Start runs for behaviours created before this frame that have not started, then Update for
-//      every started, enabled behaviour, both in creation order;
+//   3. Start runs for behaviours created before this frame that have not started and are live
+//      (enabled, object active in the hierarchy), then Update for every started, live behaviour,
+//      both in creation order;
 //   4. the coroutine tasks whose wait is over resume;
 //   5. end of frame: destroyed objects get OnDisable/OnDestroy and go, then a requested scene load
 //      destroys every object not marked DontDestroyOnLoad and restarts timeSinceLevelLoad;
@@ -92,13 +112,38 @@ public:
     // A negative or non-finite scale is refused with a warning.
     void timeScale(float scale);
 
-    // Scene.
+    // Scene. A new object is active and the last of the scene's roots.
     GameObject* CreateObject(std::string name);
-    // The first object of that name, in creation order, that is not being destroyed.
+    // The first object of that name, in creation order, that is not being destroyed, active or not.
     GameObject* Find(std::string_view name) const;
+    // The first object with that tag, in creation order, that is active in the hierarchy and not
+    // being destroyed; every such object.
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // The first behaviour of type T, in creation order, that is not being destroyed and whose object
+    // is active in the hierarchy (or any, with includeInactive); it may be disabled.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Behaviour* b : behaviours_) {
+            if (!b->pendingDestroy_ && !b->destroying_ &&
+                (includeInactive || b->gameObject_->activeInHierarchy())) {
+                if (auto* t = dynamic_cast<T*>(b)) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // The scene's root transforms in sibling order.
+    std::span<Transform* const> roots() const { return roots_; }
+    // Destroys the object with its whole subtree (as it is now, and whatever is added below it
+    // before the end of the frame): each object's behaviours, then its children in sibling order.
     void Destroy(GameObject* object);
     void Destroy(Behaviour* behaviour);
+    // Marks a root object (and so its whole hierarchy) to survive scene loads. Only roots can be
+    // marked: for an object with a parent this logs a warning and changes nothing.
     void DontDestroyOnLoad(GameObject* object);
+    // Destroys every root and its subtree, except roots marked with DontDestroyOnLoad or DontSave.
     void LoadScene(std::string name);
     const std::string& activeSceneName() const { return sceneName_; }
     // Raised after a scene load with the previous and the new scene name.
@@ -107,10 +152,39 @@ public:
     std::size_t ObjectCount() const;
     std::size_t RunningCoroutines() const { return scheduler_.RunningCount(); }
 
+    // The state of an engine subsystem for this player, made on first use.
+    template <class T>
+    T& Extension() {
+        static_assert(std::is_base_of_v<detail::PlayerExtension, T>,
+                      "extensions derive from PlayerExtension");
+        for (auto& [type, extension] : extensions_) {
+            if (*type == typeid(T)) {
+                return static_cast<T&>(*extension);
+            }
+        }
+        auto made = std::make_unique<T>(*this);
+        T& result = *made;
+        extensions_.emplace_back(&typeid(T), std::move(made));
+        return result;
+    }
+    // The same when it has been made already, else nullptr.
+    template <class T>
+    T* FindExtension() const {
+        for (auto& [type, extension] : extensions_) {
+            if (*type == typeid(T)) {
+                return static_cast<T*>(extension.get());
+            }
+        }
+        return nullptr;
+    }
+
 private:
     friend class Behaviour;
     friend class GameObject;
+    friend class Transform;
+    friend class Template;
     friend class detail::CoroutineScheduler;
+    friend class detail::PlayerExtension;
 
     struct MainTag {};
     explicit Player(MainTag);
@@ -129,6 +203,13 @@ private:
 
     void Attach(GameObject* object, std::unique_ptr<Behaviour> component);
     void SetEnabled(Behaviour* behaviour, bool value);
+    void SetActive(GameObject* object, bool value);
+    // Recomputes activeInHierarchy below (and at) the object and runs the callbacks of every object
+    // whose activity changed.
+    void RefreshActivation(GameObject* object);
+    void CollectActivation(GameObject* object, bool parentActive, std::vector<GameObject*>& changed);
+    void Activate(GameObject* object);
+    void Deactivate(GameObject* object);
     template <class F>
     void Call(Behaviour* behaviour, const char* callback, F&& fn);
     void EndOfFrame();
@@ -143,8 +224,9 @@ private:
     TimeState time_;
     detail::FrameClock clock_;
     detail::CoroutineScheduler scheduler_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;  // creation order
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<Transform*> roots_;                     // sibling order
+    std::vector<Behaviour*> behaviours_;                // creation order
     std::vector<Object*> pendingDestroy_;
     bool needsCompact_ = false;
     bool sceneLoadRequested_ = false;
@@ -155,6 +237,7 @@ private:
     Base::Event<bool> pauseChanged_;
     Base::Event<> quitting_;
     Base::Event<const std::string&, const std::string&> sceneChanged_;
+    std::vector<GameObject*>* buildList_ = nullptr;  // objects made while a template builds
     int dispatchDepth_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
@@ -163,6 +246,8 @@ private:
     bool tearingDown_ = false;
     int targetFrameRate_ = -1;
     bool multiTouchEnabled_ = true;
+    // Destroyed first of the members, after Teardown has emptied the scene.
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<detail::PlayerExtension>>> extensions_;
 };
 
 }  // namespace Engine

@@ -10,6 +10,19 @@ GameObject* Scene::CreateObject(std::string name) {
 GameObject* Scene::Find(std::string_view name) {
     return Player::Current().Find(name);
 }
+GameObject* Scene::FindWithTag(std::string_view tag) {
+    return Player::Current().FindWithTag(tag);
+}
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) {
+    return Player::Current().FindGameObjectsWithTag(tag);
+}
+std::vector<GameObject*> Scene::GetRootGameObjects() {
+    std::vector<GameObject*> out;
+    for (Transform* t : Player::Current().roots()) {
+        out.push_back(t->gameObject());
+    }
+    return out;
+}
 void Scene::Destroy(GameObject* object) {
     Player::Current().Destroy(object);
 }

@@ -1,0 +1,219 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+
+namespace Engine {
+
+namespace {
+
+// a * b for affine matrices (last rows 0 0 0 1).
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 out;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            out.m[row][col] = a.m[row][0] * b.m[0][col] + a.m[row][1] * b.m[1][col] +
+                              a.m[row][2] * b.m[2][col] + (col == 3 ? a.m[row][3] : 0.0f);
+        }
+    }
+    return out;
+}
+
+bool SameRotation(Quaternion a, Quaternion b) {
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    return std::fabs(dot) > 1.0f - 1e-7f;
+}
+
+}  // namespace
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) {
+        t = t->parent_;
+    }
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == other) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Transform*>& Transform::SiblingList() const {
+    return parent_ ? parent_->children_ : gameObject_->player_->roots_;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (gameObject_->destroying_) {
+        return 0;
+    }
+    const auto& list = SiblingList();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (gameObject_->destroying_) {
+        return;
+    }
+    auto& list = SiblingList();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) {
+        return;
+    }
+    list.erase(it);
+    const int last = static_cast<int>(list.size());
+    const int at = std::clamp(index, 0, last);
+    list.insert(list.begin() + at, this);
+}
+
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(SiblingList().size()) - 1);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* self = gameObject_;
+    if (newParent == parent_ || self->destroying_) {
+        return;
+    }
+    if (newParent) {
+        const char* refusal = nullptr;
+        if (newParent->IsChildOf(this)) {
+            refusal = "it would become its own ancestor";
+        } else if (newParent->gameObject_->player_ != self->player_) {
+            refusal = "the parent belongs to another player";
+        } else if (newParent->gameObject_->destroying_) {
+            refusal = "the parent is being destroyed";
+        }
+        if (refusal) {
+            Debug::LogError("Cannot move '" + self->name() + "' under '" + newParent->gameObject_->name() +
+                            "': " + refusal);
+            return;
+        }
+    }
+
+    Vector3 worldPosition;
+    Quaternion worldRotation;
+    Vector3 worldScale;
+    if (worldPositionStays) {
+        worldPosition = position();
+        worldRotation = rotation();
+        worldScale = lossyScale();
+    }
+    std::erase(SiblingList(), this);
+    parent_ = newParent;
+    SiblingList().push_back(this);
+
+    if (worldPositionStays) {
+        Quaternion local = worldRotation;
+        if (parent_) {
+            localPosition_ = parent_->InverseTransformPoint(worldPosition);
+            local = Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * worldRotation);
+            const Vector3 parentScale = parent_->lossyScale();
+            // On an axis the parent flattens every local scale looks the same; keep the old one.
+            auto divide = [](float world, float parent, float old) {
+                return parent == 0.0f ? old : world / parent;
+            };
+            localScale_ = {divide(worldScale.x, parentScale.x, localScale_.x),
+                           divide(worldScale.y, parentScale.y, localScale_.y),
+                           divide(worldScale.z, parentScale.z, localScale_.z)};
+        } else {
+            localPosition_ = worldPosition;
+            localScale_ = worldScale;
+        }
+        if (!SameRotation(local, localRotation_)) {
+            localRotation_ = local;
+            localEuler_ = local.eulerAngles();
+        }
+    }
+    MarkDirty();
+    self->player_->RefreshActivation(self);
+}
+
+void Transform::localPosition(Vector3 value) {
+    localPosition_ = value;
+    MarkDirty();
+}
+
+void Transform::localEulerAngles(Vector3 degrees) {
+    localEuler_ = degrees;
+    localRotation_ = Quaternion::Euler(degrees);
+    MarkDirty();
+}
+
+void Transform::localRotation(Quaternion value) {
+    localRotation_ = Quaternion::Normalize(value);
+    localEuler_ = localRotation_.eulerAngles();
+    MarkDirty();
+}
+
+void Transform::localScale(Vector3 value) {
+    localScale_ = value;
+    MarkDirty();
+}
+
+void Transform::position(Vector3 world) {
+    localPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::rotation(Quaternion world) {
+    localRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world);
+}
+
+Vector3 Transform::lossyScale() const {
+    // The world axes of the object are the matrix columns; turned back by the world rotation, the
+    // diagonal is the scale along each of its own axes.
+    const Matrix4x4& m = localToWorldMatrix();
+    const Quaternion back = Quaternion::Inverse(rotation());
+    return {(back * m.GetColumn3(0)).x, (back * m.GetColumn3(1)).y, (back * m.GetColumn3(2)).z};
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    if (localToWorldDirty_) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        localToWorld_ = parent_ ? AffineProduct(parent_->localToWorldMatrix(), local) : local;
+        localToWorldDirty_ = false;
+    }
+    return localToWorld_;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    if (worldToLocalDirty_) {
+        const Matrix4x4 inverse = Matrix4x4::InverseTRS(localPosition_, localRotation_, localScale_);
+        worldToLocal_ = parent_ ? AffineProduct(inverse, parent_->worldToLocalMatrix()) : inverse;
+        worldToLocalDirty_ = false;
+    }
+    return worldToLocal_;
+}
+
+void Transform::MarkDirty() {
+    if (localToWorldDirty_ && worldToLocalDirty_) {
+        return;  // and so is everything below
+    }
+    localToWorldDirty_ = true;
+    worldToLocalDirty_ = true;
+    for (Transform* child : children_) {
+        child->MarkDirty();
+    }
+}
+
+}  // namespace Engine
