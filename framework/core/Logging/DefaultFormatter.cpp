@@ -1,6 +1,9 @@
 #include "framework/core/Logging/DefaultFormatter.h"
 
+#include <cstdint>
+#include <limits>
 #include <span>
+#include <typeinfo>
 
 #include "base/Format.h"
 
@@ -32,7 +35,58 @@ const char* UpperLevelName(LogLevel level) {
     return nullptr;
 }
 
+void TwoDigits(char* at, int value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
+// "yyyy-MM-dd HH:mm:ss" for the years 0 to 9999 and fields of at most two digits; false
+// leaves anything else to the general date formatting.
+bool AppendDefaultStamp(std::string& out, const Base::DateTime& t) {
+    auto twoDigits = [](int v) { return v >= 0 && v <= 99; };
+    if (t.year < 0 || t.year > 9999 || !twoDigits(t.month) || !twoDigits(t.day) || !twoDigits(t.hour) ||
+        !twoDigits(t.minute) || !twoDigits(t.second)) {
+        return false;
+    }
+    char text[19];
+    TwoDigits(text, t.year / 100);
+    TwoDigits(text + 2, t.year % 100);
+    text[4] = '-';
+    TwoDigits(text + 5, t.month);
+    text[7] = '-';
+    TwoDigits(text + 8, t.day);
+    text[10] = ' ';
+    TwoDigits(text + 11, t.hour);
+    text[13] = ':';
+    TwoDigits(text + 14, t.minute);
+    text[16] = ':';
+    TwoDigits(text + 17, t.second);
+    out.append(text, sizeof text);
+    return true;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// The time text of the last second written on this thread, with the time format it was made
+// by. Per thread, so that writing lines from several threads shares nothing.
+struct StampCache {
+    std::string timeFormat;
+    std::int64_t second = std::numeric_limits<std::int64_t>::min();
+    std::string text;
+};
+
+thread_local StampCache stampCache;
+
 }  // namespace
+
+DefaultFormatter::DefaultFormatter(FormatOptions options, std::string timeFormat,
+                                   std::optional<std::string> colorize)
+    : Formatter(options, std::move(timeFormat), std::move(colorize)),
+      defaultTime_(timeFormat_ == DefaultTimeFormat),
+      timePerSecond_(timeFormat_.find('f') == std::string::npos) {}
 
 std::string DefaultFormatter::Build(const LogData& record) const {
     std::string line;
@@ -40,49 +94,108 @@ std::string DefaultFormatter::Build(const LogData& record) const {
     return line;
 }
 
-void DefaultFormatter::BuildTo(std::string& out, const LogData& record) const {
-    out.reserve(out.size() + 64 + record.message.size() + record.fullCategoryName.size());
+bool DefaultFormatter::BuildCall(std::string& out, const LogCall& call) const {
+    if (typeid(*this) != typeid(DefaultFormatter)) {
+        return false;
+    }
+    BuildCallTo(out, call);
+    return true;
+}
+
+void DefaultFormatter::AppendTime(std::string& out, const Base::DateTime& time) const {
+    if (defaultTime_ && AppendDefaultStamp(out, time)) {
+        return;
+    }
+    const Base::FormatArg arg(time);
+    Base::FormatTo(out, timeFormat_, std::span<const Base::FormatArg>(&arg, 1));
+}
+
+void DefaultFormatter::AppendTimeNow(std::string& out) const {
+    const std::int64_t second = FloorDiv(Base::Clock::UnixMillisecondsNow(), 1000);
+    StampCache& cache = stampCache;
+    if (timePerSecond_ && cache.second == second && cache.timeFormat == timeFormat_) {
+        out += cache.text;
+        return;
+    }
+    const Base::DateTime now = Base::Clock::LocalNow();
+    const std::size_t start = out.size();
+    AppendTime(out, now);
+    // The clock may have moved on to the next second between the two readings: keep the text
+    // only when it is that of the second it is kept for.
+    if (timePerSecond_ && now.second == second - FloorDiv(second, 60) * 60) {
+        cache.timeFormat = timeFormat_;
+        cache.second = second;
+        cache.text.assign(out, start);
+    }
+}
+
+template <class AppendMessage>
+void DefaultFormatter::Compose(std::string& out, LogLevel level, const Base::DateTime* time,
+                               std::string_view category, const Base::ExceptionInfo* exception,
+                               AppendMessage&& appendMessage) const {
     out += "[ZV]";
     if (!HasOption(options_, FormatOptions::HideLogLevel)) {
-        std::string name;
-        if (const char* upper = UpperLevelName(record.logLevel)) {
-            name = upper;
-        } else {
-            name = Base::ToUpperAscii(Base::EnumName(record.logLevel));
-        }
         out += " [";
-        if (HasOption(options_, FormatOptions::ShortLogLevel)) {
-            out += name.substr(0, 1);
+        const bool shortName = HasOption(options_, FormatOptions::ShortLogLevel);
+        if (const char* upper = UpperLevelName(level)) {
+            if (shortName) {
+                out.push_back(upper[0]);
+            } else {
+                out += upper;
+            }
         } else {
-            out += name;
+            std::string name = Base::ToUpperAscii(Base::EnumName(level));
+            out += shortName ? name.substr(0, 1) : name;
         }
         out += "]";
     }
     if (!HasOption(options_, FormatOptions::HideTime) && !timeFormat_.empty()) {
         out += " [";
-        const Base::Value time(record.time);
-        Base::FormatTo(out, timeFormat_, std::span<const Base::Value>(&time, 1));
+        if (time) {
+            AppendTime(out, *time);
+        } else {
+            AppendTimeNow(out);
+        }
         out += "]";
     }
     if (!HasOption(options_, FormatOptions::HideCategoryNames)) {
         out += " [";
-        out += record.fullCategoryName;
+        out += category;
         out += "]";
     }
     out += " ";
-    if (record.args.empty()) {
-        out += record.message;
-    } else {
-        Base::FormatTo(out, record.message,
-                       std::span<const Base::Value>(record.args.data(), record.args.size()));
-    }
-    if (!HasOption(options_, FormatOptions::HandleExceptionsManually) && record.exception) {
+    appendMessage();
+    if (!HasOption(options_, FormatOptions::HandleExceptionsManually) && exception) {
         out += " (";
-        out += record.exception->type;
+        out += exception->type;
         out += ":";
-        out += record.exception->message;
+        out += exception->message;
         out += ")";
     }
+}
+
+void DefaultFormatter::BuildTo(std::string& out, const LogData& record) const {
+    out.reserve(out.size() + 64 + record.message.size() + record.fullCategoryName.size());
+    Compose(out, record.logLevel, &record.time, record.fullCategoryName,
+            record.exception ? &*record.exception : nullptr, [&] {
+                if (record.args.empty()) {
+                    out += record.message;
+                } else {
+                    Base::FormatTo(out, record.message,
+                                   std::span<const Base::Value>(record.args.data(), record.args.size()));
+                }
+            });
+}
+
+void DefaultFormatter::BuildCallTo(std::string& out, const LogCall& call) const {
+    out.reserve(out.size() + 64 + call.message.size() + call.fullCategoryName.size());
+    Compose(out, call.logLevel, nullptr, call.fullCategoryName, nullptr, [&] {
+        if (call.args.empty()) {
+            out += call.message;
+        } else {
+            Base::FormatTo(out, call.message, call.args);
+        }
+    });
 }
 
 }  // namespace Corvane::Framework::Logging
