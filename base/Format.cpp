@@ -9,7 +9,8 @@ namespace {
 
 // Reads a placeholder's body, "index[,alignment][:format]", with blanks allowed around the
 // index and the alignment. False when it is malformed.
-bool ParsePlaceholder(std::string_view body, std::size_t& index, int& align, std::string_view& spec) {
+[[nodiscard]] bool ParsePlaceholder(std::string_view body, std::size_t& index, int& align,
+                                    std::string_view& spec) {
     // The common case first: one or two digits and nothing else.
     if (body.size() == 1 && body[0] >= '0' && body[0] <= '9') {
         index = static_cast<std::size_t>(body[0] - '0');

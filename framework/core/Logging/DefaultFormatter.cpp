@@ -42,7 +42,7 @@ void TwoDigits(char* at, int value) {
 
 // "yyyy-MM-dd HH:mm:ss" for the years 0 to 9999 and fields of at most two digits; false
 // leaves anything else to the general date formatting.
-bool AppendDefaultStamp(std::string& out, const Base::DateTime& t) {
+[[nodiscard]] bool AppendDefaultStamp(std::string& out, const Base::DateTime& t) {
     auto twoDigits = [](int v) { return v >= 0 && v <= 99; };
     if (t.year < 0 || t.year > 9999 || !twoDigits(t.month) || !twoDigits(t.day) || !twoDigits(t.hour) ||
         !twoDigits(t.minute) || !twoDigits(t.second)) {

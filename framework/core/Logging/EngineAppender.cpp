@@ -11,7 +11,7 @@ namespace Corvane::Framework::Logging {
 namespace {
 
 // The engine channel of a level; false for Off and All, which are never written.
-bool ChannelOf(LogLevel level, Engine::LogType& type) {
+[[nodiscard]] bool ChannelOf(LogLevel level, Engine::LogType& type) {
     switch (level) {
         case LogLevel::Fatal:
         case LogLevel::Error:

@@ -25,7 +25,7 @@ struct LogData {
 
     // Writes "LogData(Level=.., Message=.., Args=.., Time=.., Category=.., FullCategoryName=..,
     // Exception=..)" to the console; returns true.
-    bool Dump() const;
+    [[nodiscard]] bool Dump() const;
     // The text Dump writes.
     std::string DumpText() const;
 };

@@ -74,7 +74,7 @@ public:
     std::shared_ptr<IAppender> Appender() const;
     void Appender(std::shared_ptr<IAppender> appender);
 
-    bool IsLoggable(LogLevel level) const {
+    [[nodiscard]] bool IsLoggable(LogLevel level) const {
         return level != LogLevel::Off && level != LogLevel::All &&
                static_cast<std::int32_t>(level) <= static_cast<std::int32_t>(Level());
     }
