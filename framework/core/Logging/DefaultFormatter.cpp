@@ -1,6 +1,8 @@
 #include "framework/core/Logging/DefaultFormatter.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <typeinfo>
@@ -70,21 +72,26 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-// The time text of the last second written on this thread, with the time format it was made
-// by. Per thread, so that writing lines from several threads shares nothing.
+// The time text of the last second written on this thread, with the formatter it was made
+// for. Per thread, so that writing lines from several threads shares nothing; plain bytes, so
+// that it is there for lines written while the thread or the process ends.
 struct StampCache {
-    std::string timeFormat;
-    std::int64_t second = std::numeric_limits<std::int64_t>::min();
-    std::string text;
+    std::uint64_t formatter = 0;
+    std::int64_t second = 0;
+    std::size_t size = 0;
+    char text[64] = {};
 };
 
 thread_local StampCache stampCache;
+
+std::atomic<std::uint64_t> nextSerial{1};
 
 }  // namespace
 
 DefaultFormatter::DefaultFormatter(FormatOptions options, std::string timeFormat,
                                    std::optional<std::string> colorize)
     : Formatter(options, std::move(timeFormat), std::move(colorize)),
+      serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)),
       defaultTime_(timeFormat_ == DefaultTimeFormat),
       timePerSecond_(timeFormat_.find('f') == std::string::npos) {}
 
@@ -113,8 +120,8 @@ void DefaultFormatter::AppendTime(std::string& out, const Base::DateTime& time) 
 void DefaultFormatter::AppendTimeNow(std::string& out) const {
     const std::int64_t second = FloorDiv(Base::Clock::UnixMillisecondsNow(), 1000);
     StampCache& cache = stampCache;
-    if (timePerSecond_ && cache.second == second && cache.timeFormat == timeFormat_) {
-        out += cache.text;
+    if (timePerSecond_ && cache.formatter == serial_ && cache.second == second) {
+        out.append(cache.text, cache.size);
         return;
     }
     const Base::DateTime now = Base::Clock::LocalNow();
@@ -122,10 +129,12 @@ void DefaultFormatter::AppendTimeNow(std::string& out) const {
     AppendTime(out, now);
     // The clock may have moved on to the next second between the two readings: keep the text
     // only when it is that of the second it is kept for.
-    if (timePerSecond_ && now.second == second - FloorDiv(second, 60) * 60) {
-        cache.timeFormat = timeFormat_;
+    const std::size_t size = out.size() - start;
+    if (timePerSecond_ && now.second == second - FloorDiv(second, 60) * 60 && size <= sizeof cache.text) {
+        cache.formatter = serial_;
         cache.second = second;
-        cache.text.assign(out, start);
+        cache.size = size;
+        std::memcpy(cache.text, out.data() + start, size);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ private:
     void AppendTime(std::string& out, const Base::DateTime& time) const;
     void AppendTimeNow(std::string& out) const;
 
+    // Tells this formatter's time text from that of others (a copy shares it: it has the same
+    // time format).
+    std::uint64_t serial_;
     // The time format is the default one, which has a shortcut.
     bool defaultTime_;
     // The time text changes only from one second to the next (no fractions of a second), so

@@ -31,11 +31,14 @@ namespace {
     }
 }
 
-// The line buffer of this thread, reused from line to line. A line built while another is
-// being built on the same thread (an argument whose text form logs) gets a buffer of its own.
+// The line buffer of this thread, reused from line to line. A line gets a buffer of its own
+// while the shared one is in use (an argument whose text form logs) or gone (lines written
+// after the thread's buffers were destroyed, while the thread or the process ends).
+thread_local bool lineBufferBusy = false;
+
 struct LineBuffer {
     std::string text;
-    bool busy = false;
+    ~LineBuffer() { lineBufferBusy = true; }
 };
 
 thread_local LineBuffer lineBuffer;
@@ -66,8 +69,7 @@ bool EngineAppender::WriteCall(const LogCall& call) {
     if (!ChannelOf(call.logLevel, type)) {
         return true;
     }
-    LineBuffer& shared = lineBuffer;
-    if (shared.busy) {
+    if (lineBufferBusy) {
         std::string own;
         if (!formatter_->BuildCall(own, call)) {
             return false;
@@ -75,13 +77,14 @@ bool EngineAppender::WriteCall(const LogCall& call) {
         Engine::Debug::Write(type, own);
         return true;
     }
-    shared.busy = true;
+    lineBufferBusy = true;
+    LineBuffer& shared = lineBuffer;
     shared.text.clear();
     Base::ScopeGuard release([&] {
         if (shared.text.capacity() > kKeptCapacity) {
             std::string().swap(shared.text);
         }
-        shared.busy = false;
+        lineBufferBusy = false;
     });
     if (!formatter_->BuildCall(shared.text, call)) {
         return false;

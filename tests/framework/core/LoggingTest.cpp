@@ -37,6 +37,15 @@ struct Chatty {
 struct Labelled {
     std::string ToString() const { return "label"; }
 };
+// Logs from its destructor, which runs while its thread ends.
+struct LogsWhenTheThreadEnds {
+    Corvane::Framework::Logging::Logger* logger = nullptr;
+    ~LogsWhenTheThreadEnds() {
+        if (logger) {
+            logger->Warn("the thread ends with {0}", std::string(40, 'z'));
+        }
+    }
+};
 }  // namespace LoggingTestTypes
 
 namespace {
@@ -589,6 +598,22 @@ TEST_F(LoggingTest, ArgumentThatLogsWhileTheLineIsBuilt) {
     EXPECT_EQ(capture->Lines(LogType::Warning),
               (std::vector<std::string>{head + "inner 1</color>", head + "outer chatty 2</color>",
                                         head + "after 3</color>"}));
+}
+
+TEST_F(LoggingTest, LinesWrittenWhileTheThreadEnds) {
+    Logger& logger = Logger::Factory::Create("Thread.End");
+    std::thread([&] {
+        // Made before the thread's first line, so it is destroyed after the logging's own
+        // per-thread buffers.
+        thread_local LoggingTestTypes::LogsWhenTheThreadEnds late;
+        late.logger = &logger;
+        logger.Warn("the thread starts with {0}", 1);
+    }).join();
+    const std::string head =
+        std::string("<color=#ffff00ff>[ZV] [WARN] [") + kTime + "] [Thread.End] the thread ";
+    EXPECT_EQ(capture->Lines(LogType::Warning),
+              (std::vector<std::string>{head + "starts with 1</color>",
+                                        head + "ends with " + std::string(40, 'z') + "</color>"}));
 }
 
 TEST_F(LoggingTest, LinesFromSeveralThreadsStayWhole) {
