@@ -1,7 +1,6 @@
 #include "base/Format.h"
 
 #include <charconv>
-#include <cstring>
 
 namespace Base {
 
@@ -74,9 +73,12 @@ void FormatArgs(std::string& out, std::string_view p, std::span<const Arg> args)
             s += 2;
             continue;
         }
-        const char* close =
-            static_cast<const char*>(std::memchr(s + 1, '}', static_cast<std::size_t>(end - s - 1)));
-        if (!close) {
+        // Placeholders are short: a plain loop finds their end sooner than a library search.
+        const char* close = s + 1;
+        while (close < end && *close != '}') {
+            ++close;
+        }
+        if (close == end) {
             out.append(s, static_cast<std::size_t>(end - s));
             return;
         }

@@ -13,28 +13,29 @@ namespace Corvane::Framework::Logging {
 
 namespace {
 
-const char* UpperLevelName(LogLevel level) {
+// The start of a line up to its level part: "[ZV] [WARN]"; empty for a level without a name.
+std::string_view LineHead(LogLevel level, bool shortName) {
     switch (level) {
         case LogLevel::Off:
-            return "OFF";
+            return shortName ? "[ZV] [O]" : "[ZV] [OFF]";
         case LogLevel::Fatal:
-            return "FATAL";
+            return shortName ? "[ZV] [F]" : "[ZV] [FATAL]";
         case LogLevel::Error:
-            return "ERROR";
+            return shortName ? "[ZV] [E]" : "[ZV] [ERROR]";
         case LogLevel::Warn:
-            return "WARN";
+            return shortName ? "[ZV] [W]" : "[ZV] [WARN]";
         case LogLevel::Info:
-            return "INFO";
+            return shortName ? "[ZV] [I]" : "[ZV] [INFO]";
         case LogLevel::Debug:
-            return "DEBUG";
+            return shortName ? "[ZV] [D]" : "[ZV] [DEBUG]";
         case LogLevel::Trace:
-            return "TRACE";
+            return shortName ? "[ZV] [T]" : "[ZV] [TRACE]";
         case LogLevel::Custom:
-            return "CUSTOM";
+            return shortName ? "[ZV] [C]" : "[ZV] [CUSTOM]";
         case LogLevel::All:
-            return "ALL";
+            return shortName ? "[ZV] [A]" : "[ZV] [ALL]";
     }
-    return nullptr;
+    return {};
 }
 
 void TwoDigits(char* at, int value) {
@@ -142,21 +143,19 @@ template <class AppendMessage>
 void DefaultFormatter::Compose(std::string& out, LogLevel level, const Base::DateTime* time,
                                std::string_view category, const Base::ExceptionInfo* exception,
                                AppendMessage&& appendMessage) const {
-    out += "[ZV]";
-    if (!HasOption(options_, FormatOptions::HideLogLevel)) {
-        out += " [";
+    if (HasOption(options_, FormatOptions::HideLogLevel)) {
+        out += "[ZV]";
+    } else {
         const bool shortName = HasOption(options_, FormatOptions::ShortLogLevel);
-        if (const char* upper = UpperLevelName(level)) {
-            if (shortName) {
-                out.push_back(upper[0]);
-            } else {
-                out += upper;
-            }
+        const std::string_view head = LineHead(level, shortName);
+        if (!head.empty()) {
+            out += head;
         } else {
-            std::string name = Base::ToUpperAscii(Base::EnumName(level));
+            const std::string name = Base::ToUpperAscii(Base::EnumName(level));
+            out += "[ZV] [";
             out += shortName ? name.substr(0, 1) : name;
+            out += "]";
         }
-        out += "]";
     }
     if (!HasOption(options_, FormatOptions::HideTime) && !timeFormat_.empty()) {
         out += " [";

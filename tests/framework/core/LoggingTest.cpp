@@ -383,6 +383,22 @@ TEST_F(LoggingTest, FormatterOptions) {
     }
 }
 
+TEST_F(LoggingTest, EveryLevelNameLongAndShort) {
+    const std::vector<std::pair<LogLevel, std::string>> names = {
+        {LogLevel::Off, "OFF"},     {LogLevel::Fatal, "FATAL"},   {LogLevel::Error, "ERROR"},
+        {LogLevel::Warn, "WARN"},   {LogLevel::Info, "INFO"},     {LogLevel::Debug, "DEBUG"},
+        {LogLevel::Trace, "TRACE"}, {LogLevel::Custom, "CUSTOM"}, {LogLevel::All, "ALL"},
+    };
+    const DefaultFormatter longNames(FormatOptions::HideTime | FormatOptions::HideCategoryNames);
+    const DefaultFormatter shortNames(FormatOptions::HideTime | FormatOptions::HideCategoryNames |
+                                      FormatOptions::ShortLogLevel);
+    for (const auto& [level, name] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(longNames.Build(Record(level, "m")), "[ZV] [" + name + "] m");
+        EXPECT_EQ(shortNames.Build(Record(level, "m")), "[ZV] [" + name.substr(0, 1) + "] m");
+    }
+}
+
 TEST_F(LoggingTest, DefaultFormatterNeverColours) {
     LogData r = Record(LogLevel::Warn, "plain {0}");
     EXPECT_EQ(DefaultFormatter().Build(r), "[ZV] [WARN] [" + std::string(kTime) + "] [Top.Cat] plain {0}");
