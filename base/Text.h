@@ -38,7 +38,7 @@ std::optional<float> ParseFloat(std::string_view text);
 
 std::string ToLowerAscii(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
-bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+[[nodiscard]] bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
 std::string_view TrimAscii(std::string_view text);
 
 }  // namespace Base

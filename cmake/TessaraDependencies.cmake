@@ -16,4 +16,6 @@ if(TESSARA_BUILD_TESTS)
 endif()
 if(TESSARA_BUILD_BENCH)
   find_package(benchmark REQUIRED)
+  # The logging benchmark's peer.
+  find_package(spdlog REQUIRED)
 endif()

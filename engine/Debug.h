@@ -39,7 +39,7 @@ public:
     std::vector<LogEntry> Entries() const;
     std::vector<std::string> Lines(LogType type) const;
     // Whether any line of the channel contains the text.
-    bool Contains(LogType type, std::string_view text) const;
+    [[nodiscard]] bool Contains(LogType type, std::string_view text) const;
     std::size_t Count(LogType type) const;
     void Clear();
 

@@ -40,6 +40,35 @@ TEST(FormatTest, CompositePatterns) {
     }
 }
 
+struct Labelled {
+    std::string ToString() const { return "label"; }
+};
+struct Unnamed {};
+
+// Arguments handed straight to Format write what the same arguments held in Values write.
+TEST(FormatTest, BorrowedArgumentsWriteWhatValuesWrite) {
+    const char* noText = nullptr;
+    char buffer[] = "buf";
+    const std::string owned = "owned";
+    const std::runtime_error error("bad");
+    const std::exception_ptr thrown = std::make_exception_ptr(std::logic_error("worse"));
+    const Base::DateTime t{2024, 3, 9, 17, 5, 2, 45};
+    const char* pattern =
+        "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}|{10:HH:mm}|{11}|{12}|{13}|{14:F2}|{15,6}|{16}";
+    const std::vector<Base::Value> values = {
+        "lit",   noText,     buffer,    owned, std::string_view("view"), error, thrown,
+        nullptr, Labelled{}, Unnamed{}, t,     Base::Value(3),           'c',   -5,
+        2.25,    true,       0.1f};
+    const std::string borrowed =
+        Base::Format(pattern, "lit", noText, buffer, owned, std::string_view("view"), error, thrown, nullptr,
+                     Labelled{}, Unnamed{}, t, Base::Value(3), 'c', -5, 2.25, true, 0.1f);
+    EXPECT_EQ(borrowed, Base::Format(pattern, values));
+    EXPECT_EQ(
+        borrowed,
+        "lit||buf|owned|view|std.runtime_error: bad|std.logic_error: worse||label|Unnamed|17:05|3|c|-5|2.25|"
+        "  True|0.1");
+}
+
 TEST(FormatTest, ExceptionArgumentIsItsDescription) {
     std::runtime_error e("boom");
     Base::Value v(e);

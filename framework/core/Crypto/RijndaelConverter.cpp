@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -17,7 +18,7 @@ namespace Corvane::Framework::Core::Crypto {
 
 namespace {
 
-bool IsBlank(std::string_view text) {
+[[nodiscard]] bool IsBlank(std::string_view text) {
     for (char c : text) {
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') {
             return false;
@@ -37,6 +38,23 @@ int HexDigit(char c) {
         return c - 'A' + 10;
     }
     return -1;
+}
+
+// Whether every byte is below 0x80: such text is well-formed UTF-8 as it stands. Eight bytes
+// at a time, since records are mostly ASCII and the full decoder looks at one byte at a time.
+[[nodiscard]] bool IsAscii(const unsigned char* bytes, std::size_t size) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < size; ++i) {
+        seen |= bytes[i];
+    }
+    return (seen & kHighBits) == 0;
 }
 
 struct CtxDeleter {
@@ -244,6 +262,9 @@ std::string RijndaelConverter::Decrypt(std::string_view value) {
         throw CryptoError("the padding is invalid");
     }
     data.resize(size - padding);
+    if (IsAscii(bytes, data.size())) {
+        return std::move(data);
+    }
     return Base::Utf8Sanitize(std::move(data));
 }
 

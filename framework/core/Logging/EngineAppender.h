@@ -13,7 +13,10 @@ public:
     // Without a formatter: an EngineFormatter with colour on, the default time format and no
     // colour override.
     explicit EngineAppender(std::shared_ptr<IFormatter> formatter = nullptr);
-    void Write(const LogData& record) override;
+    void Write(const LogData& record) final;
+    // Builds the call's line in a buffer kept per thread and writes it, when the formatter can
+    // build calls.
+    [[nodiscard]] bool WriteCall(const LogCall& call) final;
 };
 
 // The appender of every top-level logger.

@@ -25,15 +25,19 @@ const char* EngineFormatter::LevelColor(LogLevel level) {
     return nullptr;
 }
 
-std::string EngineFormatter::Build(const LogData& record) const {
-    std::string_view color;
-    if (HasOption(options_, FormatOptions::UseColor)) {
-        if (colorize_) {
-            color = *colorize_;
-        } else if (const char* levelColor = LevelColor(record.logLevel)) {
-            color = levelColor;
-        }
+std::string_view EngineFormatter::ColorOf(LogLevel level) const {
+    if (!HasOption(options_, FormatOptions::UseColor)) {
+        return {};
     }
+    if (colorize_) {
+        return *colorize_;
+    }
+    const char* levelColor = LevelColor(level);
+    return levelColor ? std::string_view(levelColor) : std::string_view();
+}
+
+std::string EngineFormatter::Build(const LogData& record) const {
+    const std::string_view color = ColorOf(record.logLevel);
     if (color.empty()) {
         return DefaultFormatter::Build(record);
     }
@@ -43,6 +47,20 @@ std::string EngineFormatter::Build(const LogData& record) const {
     BuildTo(line, record);
     line += "</color>";
     return line;
+}
+
+bool EngineFormatter::BuildCall(std::string& out, const LogCall& call) const {
+    const std::string_view color = ColorOf(call.logLevel);
+    if (color.empty()) {
+        BuildCallTo(out, call);
+        return true;
+    }
+    out += "<color=";
+    out += color;
+    out += ">";
+    BuildCallTo(out, call);
+    out += "</color>";
+    return true;
 }
 
 }  // namespace Corvane::Framework::Logging

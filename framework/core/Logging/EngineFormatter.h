@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/OrderedMap.h"
 #include "framework/core/Logging/DefaultFormatter.h"
@@ -29,10 +30,15 @@ public:
                              std::optional<std::string> colorize = std::nullopt)
         : DefaultFormatter(options, std::move(timeFormat), std::move(colorize)) {}
 
-    std::string Build(const LogData& record) const override;
+    std::string Build(const LogData& record) const final;
+    [[nodiscard]] bool BuildCall(std::string& out, const LogCall& call) const final;
 
     // The colour of a level; nullptr for Off and All.
     static const char* LevelColor(LogLevel level);
+
+private:
+    // The colour a line of the level is wrapped in; empty for none.
+    std::string_view ColorOf(LogLevel level) const;
 };
 
 }  // namespace Corvane::Framework::Logging

@@ -22,7 +22,7 @@ constexpr FormatOptions operator|(FormatOptions a, FormatOptions b) {
 constexpr FormatOptions operator&(FormatOptions a, FormatOptions b) {
     return static_cast<FormatOptions>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
 }
-constexpr bool HasOption(FormatOptions options, FormatOptions flag) {
+[[nodiscard]] constexpr bool HasOption(FormatOptions options, FormatOptions flag) {
     return (static_cast<std::int32_t>(options) & static_cast<std::int32_t>(flag)) != 0;
 }
 

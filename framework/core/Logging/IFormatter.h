@@ -17,6 +17,9 @@ public:
     virtual const std::optional<std::string>& Colorize() const = 0;
     virtual void Colorize(std::optional<std::string> colorize) = 0;
     virtual std::string Build(const LogData& record) const = 0;
+    // Appends the line of a call, the same text Build gives for its record, when this formatter
+    // can; false leaves out unchanged.
+    [[nodiscard]] virtual bool BuildCall(std::string&, const LogCall&) const { return false; }
 };
 
 }  // namespace Corvane::Framework::Logging

@@ -22,7 +22,7 @@ BASE_ENUM_NAMES(LogLevel, Off, Fatal, Error, Warn, Info, Debug, Trace, Custom, A
 
 class LogLevelExtensions {
 public:
-    static constexpr bool IsMoreSpecificThan(LogLevel level, LogLevel other) {
+    [[nodiscard]] static constexpr bool IsMoreSpecificThan(LogLevel level, LogLevel other) {
         return static_cast<std::int32_t>(level) >= static_cast<std::int32_t>(other);
     }
 };

@@ -169,6 +169,14 @@ void Logger::Log(LogLevel level, std::string_view message, std::vector<Base::Val
     Write(level, message, std::move(args));
 }
 
+bool Logger::WriteCall(LogLevel level, std::string_view message, std::span<const Base::FormatArg> args) {
+    IAppender* appender = FindAppender();
+    if (!appender) {
+        return true;  // nowhere to write: the record would go nowhere either
+    }
+    return appender->WriteCall(LogCall{level, message, args, fullCategoryName_});
+}
+
 void Logger::Write(LogLevel level, std::string_view message, std::vector<Base::Value> args) {
     LogData record;
     if (!args.empty() && args.back().IsException()) {

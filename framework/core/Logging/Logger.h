@@ -2,13 +2,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "base/Format.h"
 #include "base/OrderedMap.h"
 #include "base/TypeName.h"
 #include "base/Value.h"
@@ -69,7 +74,7 @@ public:
     std::shared_ptr<IAppender> Appender() const;
     void Appender(std::shared_ptr<IAppender> appender);
 
-    bool IsLoggable(LogLevel level) const {
+    [[nodiscard]] bool IsLoggable(LogLevel level) const {
         return level != LogLevel::Off && level != LogLevel::All &&
                static_cast<std::int32_t>(level) <= static_cast<std::int32_t>(Level());
     }
@@ -110,19 +115,36 @@ private:
     friend struct LoggerTree;
     Logger(std::string category, Logger* parent);
 
+    // Whether an argument of the type may be the exception of the call: such a last argument
+    // is taken out, so the call needs a record.
+    template <class T, class D = std::decay_t<T>>
+    static constexpr bool MayBeException =
+        std::is_base_of_v<std::exception, D> || std::is_same_v<D, std::exception_ptr> ||
+        std::is_same_v<D, Base::ExceptionInfo> || std::is_same_v<D, Base::Value>;
+
     template <class... A>
     void LogIf(LogLevel level, std::string_view message, const A&... args) {
         if (!IsLoggable(level)) {
             return;
         }
         if constexpr (sizeof...(A) == 0) {
-            Write(level, message, {});
+            if (!WriteCall(level, message, {})) {
+                Write(level, message, {});
+            }
+        } else if constexpr (!MayBeException<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>) {
+            const Base::FormatArg formatArgs[] = {Base::FormatArg(args)...};
+            if (!WriteCall(level, message, formatArgs)) {
+                Write(level, message, std::vector<Base::Value>{Base::Value(args)...});
+            }
         } else {
             Write(level, message, std::vector<Base::Value>{Base::Value(args)...});
         }
     }
     // Log without the level check.
     void Write(LogLevel level, std::string_view message, std::vector<Base::Value> args);
+    // The same without a record, when the appender can write calls; false when it cannot.
+    [[nodiscard]] bool WriteCall(LogLevel level, std::string_view message,
+                                 std::span<const Base::FormatArg> args);
     LogLevel ResolveLevel() const;
     IAppender* FindAppender() const;
     void RestoreDefaults();

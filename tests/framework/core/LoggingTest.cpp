@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "base/DateTime.h"
@@ -22,6 +26,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 class Owner {};
+// An argument whose text form logs a line of its own while the outer line is being built.
+struct Chatty {
+    Corvane::Framework::Logging::Logger* logger;
+    std::string ToString() const {
+        logger->Warn("inner {0}", 1);
+        return "chatty";
+    }
+};
+struct Labelled {
+    std::string ToString() const { return "label"; }
+};
+// Logs from its destructor, which runs while its thread ends.
+struct LogsWhenTheThreadEnds {
+    Corvane::Framework::Logging::Logger* logger = nullptr;
+    ~LogsWhenTheThreadEnds() {
+        if (logger) {
+            logger->Warn("the thread ends with {0}", std::string(40, 'z'));
+        }
+    }
+};
 }  // namespace LoggingTestTypes
 
 namespace {
@@ -359,6 +383,22 @@ TEST_F(LoggingTest, FormatterOptions) {
     }
 }
 
+TEST_F(LoggingTest, EveryLevelNameLongAndShort) {
+    const std::vector<std::pair<LogLevel, std::string>> names = {
+        {LogLevel::Off, "OFF"},     {LogLevel::Fatal, "FATAL"},   {LogLevel::Error, "ERROR"},
+        {LogLevel::Warn, "WARN"},   {LogLevel::Info, "INFO"},     {LogLevel::Debug, "DEBUG"},
+        {LogLevel::Trace, "TRACE"}, {LogLevel::Custom, "CUSTOM"}, {LogLevel::All, "ALL"},
+    };
+    const DefaultFormatter longNames(FormatOptions::HideTime | FormatOptions::HideCategoryNames);
+    const DefaultFormatter shortNames(FormatOptions::HideTime | FormatOptions::HideCategoryNames |
+                                      FormatOptions::ShortLogLevel);
+    for (const auto& [level, name] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(longNames.Build(Record(level, "m")), "[ZV] [" + name + "] m");
+        EXPECT_EQ(shortNames.Build(Record(level, "m")), "[ZV] [" + name.substr(0, 1) + "] m");
+    }
+}
+
 TEST_F(LoggingTest, DefaultFormatterNeverColours) {
     LogData r = Record(LogLevel::Warn, "plain {0}");
     EXPECT_EQ(DefaultFormatter().Build(r), "[ZV] [WARN] [" + std::string(kTime) + "] [Top.Cat] plain {0}");
@@ -402,6 +442,224 @@ TEST_F(LoggingTest, AppenderArrayPassesRecordsInOrder) {
     logger.Fatal("once");
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
     AppenderArray().Write(Record(LogLevel::Warn, "nobody"));
+}
+
+// The shorthands write their lines without packing a record; the text must be the one the
+// record would give, whatever the arguments.
+TEST_F(LoggingTest, CallsWriteTheTextTheirRecordWouldGive) {
+    using LoggingTestTypes::Boom;
+    Logger& logger = Logger::Factory::Create("Corvane.Calls.Text");
+    const std::string longText(40000, 'a');
+    const char* noText = nullptr;
+    const std::string owned = "owned";
+    const Base::DateTime day{2023, 1, 2, 3, 4, 5, 6};
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string message;
+        std::vector<Base::Value> args;
+    };
+    const std::vector<Case> cases = {
+        {"no arguments keeps placeholders", [&] { logger.Warn("keep {0}"); }, "keep {0}", {}},
+        {"numbers",
+         [&] { logger.Warn("{0} {1} {2} {3} {4}", -7, 42u, 1.5, 0.15f, 1e20); },
+         "{0} {1} {2} {3} {4}",
+         {-7, 42u, 1.5, 0.15f, 1e20}},
+        {"number formats",
+         [&] { logger.Warn("{0:D4} {1:X} {2:F3}", 12, 255, 2.0); },
+         "{0:D4} {1:X} {2:F3}",
+         {12, 255, 2.0}},
+        {"bool and char",
+         [&] { logger.Warn("{0}{1}{2}", true, 'x', false); },
+         "{0}{1}{2}",
+         {true, 'x', false}},
+        {"texts",
+         [&] { logger.Warn("{0}|{1}|{2}|{3}", "lit", owned, std::string_view("view"), noText); },
+         "{0}|{1}|{2}|{3}",
+         {"lit", owned, std::string_view("view"), noText}},
+        {"null", [&] { logger.Warn("[{0}]", nullptr); }, "[{0}]", {nullptr}},
+        {"enum and date",
+         [&] { logger.Warn("{0} {1} {2:yyyy/MM}", LogLevel::Info, day, day); },
+         "{0} {1} {2:yyyy/MM}",
+         {LogLevel::Info, day, day}},
+        {"alignment and braces",
+         [&] { logger.Warn("{{{0,5}|{1,-4}}}", "ab", 7); },
+         "{{{0,5}|{1,-4}}}",
+         {"ab", 7}},
+        {"malformed placeholders stay", [&] { logger.Warn("{3} {x} {0", 1); }, "{3} {x} {0", {1}},
+        {"exception before the last argument",
+         [&] { logger.Warn("{0} then {1}", Boom("m"), 3); },
+         "{0} then {1}",
+         {Boom("m"), 3}},
+        {"text forms of classes",
+         [&] { logger.Warn("{0}", LoggingTestTypes::Labelled{}); },
+         "{0}",
+         {LoggingTestTypes::Labelled{}}},
+        {"a value as the last argument",
+         [&] { logger.Warn("v={0}", Base::Value(5)); },
+         "v={0}",
+         {Base::Value(5)}},
+        {"many arguments",
+         [&] {
+             logger.Warn("{11}{10}{9}{8}{7}{6}{5}{4}{3}{2}{1}{0}{12}", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11);
+         },
+         "{11}{10}{9}{8}{7}{6}{5}{4}{3}{2}{1}{0}{12}",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"a long line", [&] { logger.Warn(longText + " {0}", longText); }, longText + " {0}", {longText}},
+        {"a short line after the long one", [&] { logger.Warn("short {0}", 1); }, "short {0}", {1}},
+    };
+    const EngineFormatter formatter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture->Clear();
+        c.call();
+        LogData record = Record(LogLevel::Warn, c.message);
+        record.args = c.args;
+        record.fullCategoryName = logger.FullCategoryName();
+        const auto lines = capture->Lines(LogType::Warning);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], formatter.Build(record));
+    }
+    capture->Clear();
+    logger.Warn("value {0} of {1}", 42, "name");
+    EXPECT_EQ(capture->Lines(LogType::Warning).at(0), std::string("<color=#ffff00ff>[ZV] [WARN] [") + kTime +
+                                                          "] [Corvane.Calls.Text] value 42 of name</color>");
+}
+
+TEST_F(LoggingTest, TimeTextFollowsTheClockFromSecondToSecond) {
+    std::int64_t now = kPinned;
+    Base::Clock::SetOverride([&] { return now; });
+    Logger& logger = Logger::Factory::Create("Stamp.Roll");
+    struct Step {
+        std::int64_t ms;
+        const char* stamp;
+    };
+    const std::vector<Step> steps = {
+        {kPinned, "2024-03-09 17:05:02"},
+        {kPinned + 999, "2024-03-09 17:05:02"},
+        {kPinned + 1000, "2024-03-09 17:05:03"},
+        {1735689599999, "2024-12-31 23:59:59"},
+        {1735689600000, "2025-01-01 00:00:00"},
+        {kPinned, "2024-03-09 17:05:02"},  // the clock going back
+        {-1, "1969-12-31 23:59:59"},
+        {0, "1970-01-01 00:00:00"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.ms);
+        now = step.ms;
+        capture->Clear();
+        logger.Warn("tick {0}", 1);
+        logger.Warn("tock");
+        EXPECT_EQ(
+            capture->Lines(LogType::Warning),
+            (std::vector<std::string>{
+                std::string("<color=#ffff00ff>[ZV] [WARN] [") + step.stamp + "] [Stamp.Roll] tick 1</color>",
+                std::string("<color=#ffff00ff>[ZV] [WARN] [") + step.stamp + "] [Stamp.Roll] tock</color>"}));
+    }
+}
+
+TEST_F(LoggingTest, EachTimeFormatKeepsItsOwnText) {
+    std::int64_t now = kPinned + 120;
+    Base::Clock::SetOverride([&] { return now; });
+    Logger& plain = Logger::Factory::Create("Stamp.Plain");
+    Logger& fine = Logger::Factory::Create("Stamp.Fine");
+    Logger& coarse = Logger::Factory::Create("Stamp.Coarse");
+    fine.Appender(std::make_shared<EngineAppender>(
+        std::make_shared<EngineFormatter>(FormatOptions::None, "{0:HH:mm:ss.fff}")));
+    coarse.Appender(std::make_shared<EngineAppender>(
+        std::make_shared<EngineFormatter>(FormatOptions::None, "{0:HH:mm}")));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        capture->Clear();
+        plain.Warn("p");
+        fine.Warn("f");
+        coarse.Warn("c");
+        now += 5;  // within the same second
+        fine.Warn("f");
+        plain.Warn("p");
+        EXPECT_EQ(capture->Lines(LogType::Warning),
+                  (std::vector<std::string>{
+                      "<color=#ffff00ff>[ZV] [WARN] [2024-03-09 17:05:02] [Stamp.Plain] p</color>",
+                      "[ZV] [WARN] [17:05:02." + std::to_string(120 + round * 10) + "] [Stamp.Fine] f",
+                      "[ZV] [WARN] [17:05] [Stamp.Coarse] c",
+                      "[ZV] [WARN] [17:05:02." + std::to_string(125 + round * 10) + "] [Stamp.Fine] f",
+                      "<color=#ffff00ff>[ZV] [WARN] [2024-03-09 17:05:02] [Stamp.Plain] p</color>",
+                  }));
+        now += 5;
+    }
+}
+
+// A formatter of its own, even one derived from the default one, builds every line itself.
+TEST_F(LoggingTest, DerivedFormatterBuildsItsOwnLines) {
+    class Shouting : public DefaultFormatter {
+    public:
+        std::string Build(const LogData& record) const override {
+            return Base::ToUpperAscii(DefaultFormatter::Build(record)) + "!";
+        }
+    };
+    Logger& logger = Logger::Factory::Create("Own.Format");
+    logger.Appender(std::make_shared<EngineAppender>(std::make_shared<Shouting>()));
+    logger.Warn("quiet {0}", "words");
+    logger.Warn("no args");
+    EXPECT_EQ(capture->Lines(LogType::Warning),
+              (std::vector<std::string>{std::string("[ZV] [WARN] [") + kTime + "] [OWN.FORMAT] QUIET WORDS!",
+                                        std::string("[ZV] [WARN] [") + kTime + "] [OWN.FORMAT] NO ARGS!"}));
+}
+
+TEST_F(LoggingTest, ArgumentThatLogsWhileTheLineIsBuilt) {
+    Logger& logger = Logger::Factory::Create("Nested.Lines");
+    logger.Warn("outer {0} {1}", LoggingTestTypes::Chatty{&logger}, 2);
+    logger.Warn("after {0}", 3);
+    const std::string head = std::string("<color=#ffff00ff>[ZV] [WARN] [") + kTime + "] [Nested.Lines] ";
+    EXPECT_EQ(capture->Lines(LogType::Warning),
+              (std::vector<std::string>{head + "inner 1</color>", head + "outer chatty 2</color>",
+                                        head + "after 3</color>"}));
+}
+
+TEST_F(LoggingTest, LinesWrittenWhileTheThreadEnds) {
+    Logger& logger = Logger::Factory::Create("Thread.End");
+    std::thread([&] {
+        // Made before the thread's first line, so it is destroyed after the logging's own
+        // per-thread buffers.
+        thread_local LoggingTestTypes::LogsWhenTheThreadEnds late;
+        late.logger = &logger;
+        logger.Warn("the thread starts with {0}", 1);
+    }).join();
+    const std::string head =
+        std::string("<color=#ffff00ff>[ZV] [WARN] [") + kTime + "] [Thread.End] the thread ";
+    EXPECT_EQ(capture->Lines(LogType::Warning),
+              (std::vector<std::string>{head + "starts with 1</color>",
+                                        head + "ends with " + std::string(40, 'z') + "</color>"}));
+}
+
+TEST_F(LoggingTest, LinesFromSeveralThreadsStayWhole) {
+    constexpr int kThreads = 4;
+    constexpr int kLines = 300;
+    std::vector<Logger*> loggers;
+    for (int t = 0; t < kThreads; ++t) {
+        loggers.push_back(&Logger::Factory::Create("Threads.T" + std::to_string(t)));
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kLines; ++i) {
+                loggers[static_cast<std::size_t>(t)]->Warn("line {0} of {1}", i, std::string(t + 1, 'x'));
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    std::multiset<std::string> expected;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kLines; ++i) {
+            expected.insert(std::string("<color=#ffff00ff>[ZV] [WARN] [") + kTime + "] [Threads.T" +
+                            std::to_string(t) + "] line " + std::to_string(i) + " of " +
+                            std::string(static_cast<std::size_t>(t) + 1, 'x') + "</color>");
+        }
+    }
+    const auto lines = capture->Lines(LogType::Warning);
+    EXPECT_EQ(std::multiset<std::string>(lines.begin(), lines.end()), expected);
 }
 
 }  // namespace

@@ -129,6 +129,24 @@ TEST_F(RijndaelConverterTest, DecryptedBytesReadAsUtf8) {
               "a\uFFFDb");
 }
 
+TEST_F(RijndaelConverterTest, OneNonAsciiByteAnywhereInALongTextIsDecoded) {
+    // Texts of ASCII are taken as they are, eight bytes at a time: a byte of another kind in any
+    // place of a word, or in the tail after the last whole word, must still go through the decoder.
+    for (std::size_t at : {0u, 7u, 8u, 15u, 16u, 31u, 32u, 35u}) {
+        SCOPED_TRACE(at);
+        const std::string ascii = Text(36);
+        std::string wellFormed = ascii;
+        wellFormed.replace(at, 1, "\u00e9");
+        EXPECT_EQ(converter.Decrypt(converter.Encrypt(wellFormed)), wellFormed);
+        std::string illFormed = ascii;
+        illFormed[at] = '\xff';
+        std::string expected = ascii;
+        expected.replace(at, 1, "\uFFFD");
+        EXPECT_EQ(converter.Decrypt(converter.Encrypt(illFormed)), expected);
+        EXPECT_EQ(converter.Decrypt(converter.Encrypt(ascii)), ascii);
+    }
+}
+
 TEST_F(RijndaelConverterTest, RefusesCiphertextsThatAreNotBase64OrNotWholeBlocks) {
     const std::string inner = converter.Encrypt("record");
     const std::string refused[] = {
