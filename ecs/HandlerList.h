@@ -29,7 +29,8 @@ public:
         return lastId_;
     }
 
-    bool Remove(HandlerId id) {
+    // False when no handler of the list has the id (any more).
+    [[nodiscard]] bool Remove(HandlerId id) {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             Entry& e = *entries_[i];
             if (e.id == id && e.alive) {

@@ -20,7 +20,7 @@ public:
     bool Contains(const void* owner) const { return Find(owner) >= 0; }
 
     // False when the owner is already in the set.
-    bool Add(const void* owner) {
+    [[nodiscard]] bool Add(const void* owner) {
         if (Find(owner) >= 0) {
             return false;
         }
@@ -38,7 +38,7 @@ public:
     }
 
     // False when the owner is not in the set.
-    bool Remove(const void* owner) {
+    [[nodiscard]] bool Remove(const void* owner) {
         const int at = Find(owner);
         if (at < 0) {
             return false;
