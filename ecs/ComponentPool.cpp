@@ -20,7 +20,8 @@ std::size_t SlotAlign(const ComponentType& type) {
 
 void ComponentPool::Init(const ComponentType& type) {
     type_ = &type;
-    if (type.flagInstance) {
+    flag_ = type.flagInstance != nullptr;
+    if (flag_) {
         bias_[kFirstBit] = reinterpret_cast<std::uintptr_t>(type.flagInstance);
         slotSize_ = 0;
         return;

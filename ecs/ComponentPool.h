@@ -30,7 +30,7 @@ public:
 
     // The top free object (old field values kept), or a new one when none is free.
     IComponent* Get() {
-        if (type_->flagInstance) {
+        if (flag_) {
             return type_->flagInstance;
         }
         if (top_ == kNoHandle) {
@@ -47,7 +47,7 @@ public:
 
     // Takes back an object this pool made.
     void Push(IComponent* component) {
-        if (component && !type_->flagInstance) {
+        if (component && !flag_) {
             std::uint32_t& tag = TagOf(component);
             const std::uint32_t handle = tag;
             tag = top_;
@@ -67,7 +67,7 @@ public:
     }
     // The handle of an object this pool made, while it is in use.
     std::uint32_t HandleOf(const IComponent* component) const {
-        return type_->flagInstance ? kFirstHandle : TagOf(component);
+        return flag_ ? kFirstHandle : TagOf(component);
     }
     // Whether the object is one of this pool's, in use under its handle (for debug checks).
     bool Holds(const IComponent* component) const;
@@ -103,6 +103,7 @@ private:
     std::size_t free_ = 0;
     std::size_t made_ = 0;           // objects made, with the handles from kFirstHandle on
     std::uint32_t top_ = kNoHandle;  // handle of the top free object
+    bool flag_ = false;
 };
 
 }  // namespace Ecs

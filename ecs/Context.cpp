@@ -219,12 +219,9 @@ bool Context::RemoveOwner(const Entity& entity, const void* owner) {
     return true;
 }
 
-void Context::ComponentAddedOrRemoved(Entity& entity, int index, IComponent* component) {
+void Context::UpdateGroups(Entity& entity, int index, IComponent* component) {
     const std::vector<Group*>& groups = groupsForIndex_[static_cast<std::size_t>(index)];
     const std::size_t n = groups.size();
-    if (n == 0) {
-        return;
-    }
     // Every group is brought up to date before any handler runs, so handlers see all groups
     // agree with the entity.
     struct Pending {
@@ -253,7 +250,7 @@ void Context::ComponentAddedOrRemoved(Entity& entity, int index, IComponent* com
     }
 }
 
-void Context::ComponentReplaced(Entity& entity, int index, IComponent* previous, IComponent* current) {
+void Context::ReplaceInGroups(Entity& entity, int index, IComponent* previous, IComponent* current) {
     // A handler may make a group for this index meanwhile: walk by position, re-reading the size.
     const std::vector<Group*>& groups = groupsForIndex_[static_cast<std::size_t>(index)];
     for (std::size_t i = 0; i < groups.size(); ++i) {

@@ -126,8 +126,18 @@ private:
 
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
 
-    void ComponentAddedOrRemoved(Entity& entity, int index, IComponent* component);
-    void ComponentReplaced(Entity& entity, int index, IComponent* previous, IComponent* current);
+    void ComponentAddedOrRemoved(Entity& entity, int index, IComponent* component) {
+        if (!groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+            UpdateGroups(entity, index, component);
+        }
+    }
+    void ComponentReplaced(Entity& entity, int index, IComponent* previous, IComponent* current) {
+        if (!groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+            ReplaceInGroups(entity, index, previous, current);
+        }
+    }
+    void UpdateGroups(Entity& entity, int index, IComponent* component);
+    void ReplaceInGroups(Entity& entity, int index, IComponent* previous, IComponent* current);
     void DestroyEntity(Entity& entity);
     // The last owner of a destroyed entity let it go.
     void EntityReleased(Entity& entity);

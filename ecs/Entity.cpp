@@ -36,11 +36,9 @@ const ContextInfo& Entity::contextInfo() const {
     return shared().context->contextInfo();
 }
 
-void Entity::CheckIndex(int index) const {
-    if (static_cast<unsigned>(index) >= static_cast<unsigned>(totalComponents())) {
-        throw std::out_of_range("Component index " + std::to_string(index) + " is outside the " +
-                                std::to_string(totalComponents()) + " components of " + ToString() + "!");
-    }
+void Entity::ThrowOutOfRange(int index) const {
+    throw std::out_of_range("Component index " + std::to_string(index) + " is outside the " +
+                            std::to_string(totalComponents()) + " components of " + ToString() + "!");
 }
 
 const std::string& Entity::NameOf(int index) const {
@@ -62,6 +60,19 @@ void Entity::ThrowNotEnabled(int index, const char* verb, const char* prepositio
 }
 
 void Entity::AddComponent(int index, IComponent* component) {
+    const EntityShared& s = shared();
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(s.totalComponents) || !component ||
+        !isEnabled() || Handles(s)[index] != ComponentPool::kNoHandle) [[unlikely]] {
+        RejectAdd(index, component);
+    }
+    ComponentPool& pool = s.pools[index];
+    BASE_DEBUG_ASSERT(pool.Holds(component), "a component comes from its entity's pool for its index");
+    Handles(s)[index] = pool.HandleOf(component);
+    ++componentCount_;
+    s.context->ComponentAddedOrRemoved(*this, index, component);
+}
+
+void Entity::RejectAdd(int index, IComponent* component) {
     CheckIndex(index);
     if (!component) {
         throw std::invalid_argument("Cannot add a missing component '" + NameOf(index) + "' to " +
@@ -69,24 +80,17 @@ void Entity::AddComponent(int index, IComponent* component) {
     }
     const EntityShared& s = shared();
     ComponentPool& pool = s.pools[index];
-    BASE_DEBUG_ASSERT(pool.Holds(component), "a component comes from its entity's pool for its index");
     if (!isEnabled()) {
         pool.Push(component);
         ThrowNotEnabled(index, "add", "to");
     }
-    std::uint32_t& handle = Handles(s)[index];
-    if (handle != ComponentPool::kNoHandle) {
-        if (component != pool.At(handle)) {
-            pool.Push(component);
-        }
-        throw EntityAlreadyHasComponentException(
-            index, "Cannot add component '" + NameOf(index) + "' to " + ToString() + "!",
-            "You should check if an entity already has the component before adding it or use "
-            "entity.ReplaceComponent().");
+    if (component != pool.At(Handles(s)[index])) {
+        pool.Push(component);
     }
-    handle = pool.HandleOf(component);
-    ++componentCount_;
-    s.context->ComponentAddedOrRemoved(*this, index, component);
+    throw EntityAlreadyHasComponentException(
+        index, "Cannot add component '" + NameOf(index) + "' to " + ToString() + "!",
+        "You should check if an entity already has the component before adding it or use "
+        "entity.ReplaceComponent().");
 }
 
 void Entity::RemoveComponent(int index) {
@@ -97,7 +101,7 @@ void Entity::RemoveComponent(int index) {
     if (!HasComponent(index)) {
         ThrowDoesNotHave(index, "remove", "from");
     }
-    ReplaceAt(index, nullptr);
+    RemoveAt(index);
 }
 
 void Entity::ReplaceComponent(int index, IComponent* component) {
@@ -117,22 +121,31 @@ void Entity::ReplaceComponent(int index, IComponent* component) {
 }
 
 void Entity::ReplaceAt(int index, IComponent* replacement) {
+    if (!replacement) {
+        RemoveAt(index);
+        return;
+    }
     const EntityShared& s = shared();
     ComponentPool& pool = s.pools[index];
     std::uint32_t& handle = Handles(s)[index];
     IComponent* previous = pool.At(handle);
-    if (replacement == previous) {
-        s.context->ComponentReplaced(*this, index, previous, replacement);
-        return;
-    }
-    if (replacement) {
+    if (replacement != previous) {
         handle = pool.HandleOf(replacement);
-        s.context->ComponentReplaced(*this, index, previous, replacement);
-    } else {
-        handle = ComponentPool::kNoHandle;
-        --componentCount_;
-        s.context->ComponentAddedOrRemoved(*this, index, previous);
     }
+    s.context->ComponentReplaced(*this, index, previous, replacement);
+    if (replacement != previous) {
+        pool.Push(previous);
+    }
+}
+
+void Entity::RemoveAt(int index) {
+    const EntityShared& s = shared();
+    ComponentPool& pool = s.pools[index];
+    std::uint32_t& handle = Handles(s)[index];
+    IComponent* previous = pool.At(handle);
+    handle = ComponentPool::kNoHandle;
+    --componentCount_;
+    s.context->ComponentAddedOrRemoved(*this, index, previous);
     pool.Push(previous);
 }
 
@@ -185,7 +198,7 @@ void Entity::RemoveAllComponents() {
     const std::uint32_t* handles = Handles(s);
     for (int i = 0; i < s.totalComponents && componentCount_ > 0; ++i) {
         if (handles[i] != ComponentPool::kNoHandle) {
-            ReplaceAt(i, nullptr);
+            RemoveAt(i);
         }
     }
 }

@@ -173,8 +173,16 @@ private:
         return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(const_cast<Entity*>(this)) +
                                                 s.handlesOffset);
     }
+    // Fails as AddComponent does for a component it cannot take.
+    [[noreturn]] __attribute__((noinline, cold)) void RejectAdd(int index, IComponent* component);
     void ReplaceAt(int index, IComponent* replacement);
-    void CheckIndex(int index) const;
+    void RemoveAt(int index);
+    void CheckIndex(int index) const {
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(totalComponents())) [[unlikely]] {
+            ThrowOutOfRange(index);
+        }
+    }
+    [[noreturn]] void ThrowOutOfRange(int index) const;
     const std::string& NameOf(int index) const;
     [[noreturn]] void ThrowDoesNotHave(int index, const char* verb, const char* preposition) const;
     [[noreturn]] void ThrowNotEnabled(int index, const char* verb, const char* preposition) const;
