@@ -15,7 +15,7 @@ namespace Ecs {
 // two clears, in the order of their first recording. It retains what it holds, so a recorded
 // entity that is destroyed meanwhile is not recycled before the collector lets it go.
 // A collector must not outlive its context.
-class Collector final : public TrackingOwner {
+class Collector : public TrackingOwner {
 public:
     Collector(std::vector<Group*> groups, std::vector<GroupEvent> groupEvents);
     Collector(Group& group, GroupEvent groupEvent);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace Ecs {
 
@@ -49,7 +50,7 @@ IComponent* ComponentPool::Make() {
         throw std::length_error("Too many objects of component " + std::string(type_->type->name()) + "!");
     }
     const auto handle = static_cast<std::uint32_t>(kFirstHandle + made_);
-    const unsigned bit = TopBit(handle);
+    const auto bit = static_cast<unsigned>(TopBit(handle));
     const std::uint32_t first = std::uint32_t{1} << bit;
     unsigned char* where;
     if (handle == first) {

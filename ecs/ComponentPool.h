@@ -79,7 +79,9 @@ private:
     static constexpr unsigned kFirstBit = 4;
     static constexpr unsigned kBits = 32;
 
-    static unsigned TopBit(std::uint32_t handle) { return static_cast<unsigned>(31 ^ __builtin_clz(handle)); }
+    static std::size_t TopBit(std::uint32_t handle) {
+        return static_cast<std::size_t>(63 ^ __builtin_clzll(handle));
+    }
     // The objects made in the chunk of a top bit.
     std::size_t MadeIn(unsigned bit) const {
         const std::size_t first = std::size_t{1} << bit;
@@ -93,8 +95,8 @@ private:
     IComponent* Make();
 
     // bias_[b] + handle * slotSize_ is the object of a handle with top bit b: the address of the
-    // chunk's first object less its first handle's share. A flag pool's chunk 4 is the shared
-    // instance, with a slot size of 0.
+    // chunk's first object less its first handle's share. A flag pool has one chunk, of top bit 4,
+    // which is the shared instance, with a slot size of 0.
     std::uintptr_t bias_[kBits] = {};
     const ComponentType* type_ = nullptr;
     std::size_t slotSize_ = 0;

@@ -194,8 +194,8 @@ void Context::Unrecycle(Entity& entity) {
 }
 
 bool Context::IsRetainedBy(const Entity& entity, const void* owner) const {
-    if (owner == this) {
-        return entity.isEnabled();
+    if (owner == this && entity.isEnabled()) {
+        return true;
     }
     if (auto it = trackingOwners_.find(owner); it != trackingOwners_.end() && it->second->Holds(entity)) {
         return true;

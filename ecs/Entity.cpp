@@ -23,6 +23,8 @@ void TrackingOwner::Track(Context& context, const void* key) {
 }
 
 void TrackingOwner::Take(Entity& entity) {
+    BASE_DEBUG_ASSERT(entity.state_ != Entity::State::Recyclable,
+                      "an owner with its own record takes only entities that live or are held");
     ++entity.retains_;
 }
 

@@ -174,7 +174,7 @@ private:
                                                 s.handlesOffset);
     }
     // Fails as AddComponent does for a component it cannot take.
-    [[noreturn]] __attribute__((noinline, cold)) void RejectAdd(int index, IComponent* component);
+    [[noreturn]] void RejectAdd(int index, IComponent* component);
     void ReplaceAt(int index, IComponent* replacement);
     void RemoveAt(int index);
     void CheckIndex(int index) const {

@@ -20,7 +20,7 @@ using GroupChangedHandler = HandlerList<Group&, Entity&, int, IComponent*>::Hand
 // The entities of a context that match one matcher, kept up to date by the context as components
 // change. A group retains each of its entities. The context makes one group per matcher and keeps
 // it for its own lifetime.
-class Group final : public TrackingOwner {
+class Group : public TrackingOwner {
 public:
     Group(Context& context, Matcher matcher);
     Group(const Group&) = delete;

@@ -5,8 +5,8 @@
 
 namespace Ecs {
 
-// The owners that retain an entity. The first two live inline; more go to a heap array that is
-// kept (and reused) for the life of the set.
+// A set of owners, such as those that retain an entity. The first two live inline; more go to a
+// heap array that is kept (and reused) for the life of the set.
 class OwnerSet {
 public:
     OwnerSet() = default;
