@@ -24,6 +24,9 @@ Collector::Collector(std::vector<Group*> groups, std::vector<GroupEvent> groupEv
                                      "A collector watches the groups of one context.");
         }
     }
+    if (!groups_.empty()) {
+        Track(groups_[0]->context(), static_cast<const Collector*>(this));
+    }
     Activate();
 }
 
@@ -52,7 +55,7 @@ void Collector::Activate() {
 
 void Collector::Deactivate() {
     for (const Subscription& s : subscriptions_) {
-        s.list->Remove(s.id);
+        (void)s.list->Remove(s.id);  // the handler is there: the collector added it
     }
     subscriptions_.clear();
     ClearCollectedEntities();
@@ -65,7 +68,7 @@ void Collector::Collect(Entity& entity) {
     } else if (stamps_[slot] == epoch_) {
         return;
     }
-    entity.Retain(this);
+    Take(entity);
     stamps_[slot] = epoch_;
     collected_.push_back(&entity);
 }
@@ -83,7 +86,7 @@ void Collector::ClearCollectedEntities() {
         epoch_ = 1;
     }
     for (Entity* e : held) {
-        e->Release(this);
+        Drop(*e);
     }
     held.clear();
     if (collected_.empty()) {

@@ -15,13 +15,16 @@ namespace Ecs {
 // two clears, in the order of their first recording. It retains what it holds, so a recorded
 // entity that is destroyed meanwhile is not recycled before the collector lets it go.
 // A collector must not outlive its context.
-class Collector {
+class Collector : public TrackingOwner {
 public:
     Collector(std::vector<Group*> groups, std::vector<GroupEvent> groupEvents);
     Collector(Group& group, GroupEvent groupEvent);
     ~Collector();
     Collector(const Collector&) = delete;
     Collector& operator=(const Collector&) = delete;
+
+    // The context of the watched groups; null when the collector watches none.
+    Context* context() const { return groups_.empty() ? nullptr : &groups_[0]->context(); }
 
     // Starts recording (a collector records from its construction on); does nothing when active.
     void Activate();
@@ -34,6 +37,10 @@ public:
     std::vector<Entity*> GetCollectedEntities() const { return collected_; }
     // Releases and forgets every recorded entity.
     void ClearCollectedEntities();
+    // Whether the entity is recorded.
+    bool Holds(const Entity& entity) const override {
+        return entity.slot() < stamps_.size() && stamps_[entity.slot()] == epoch_;
+    }
 
     // "Collector(Group(AllOf(Position)), Group(AllOf(View)))".
     std::string ToString() const;

@@ -18,19 +18,49 @@
 #include "ecs/EntityList.h"
 #include "ecs/Group.h"
 #include "ecs/Matcher.h"
+#include "ecs/OwnerSet.h"
 
 namespace Ecs {
 
-// Makes the entity objects of a context, each with its array of component places right behind
-// it; both stay at their address until the store goes.
+// The entity objects of one context, in chunks aligned to kEntityChunkBytes: a header holding the
+// context's EntityShared, then the entities side by side, each followed by its component handles,
+// so that walking a group reads memory in order. Objects stay at their address until the store
+// goes; a slot number finds its object.
 class EntityStore {
 public:
-    struct Slot {
-        Entity* entity;
-        IComponent** components;
-    };
-    virtual ~EntityStore() = default;
-    virtual Slot Allocate() = 0;
+    virtual ~EntityStore();
+    EntityStore(const EntityStore&) = delete;
+    EntityStore& operator=(const EntityStore&) = delete;
+
+    // What every chunk header holds; set by the context before the first entity is made.
+    void Bind(const EntityShared& shared) { shared_ = shared; }
+    // A new entity object in the next slot, without components.
+    Entity* Allocate();
+    Entity* At(std::uint32_t slot) const {
+        return reinterpret_cast<Entity*>(chunks_[slot >> shift_] + kHeaderBytes +
+                                         std::size_t{slot & mask_} * stride_ + entityOffset_);
+    }
+    std::uint32_t slotCount() const { return count_; }
+
+protected:
+    // Fails with std::length_error when one entity and its handles do not fit in a chunk.
+    EntityStore(std::size_t entitySize, std::size_t entityAlign, int totalComponents);
+    // Makes the entity object at `where` and gives its Entity part.
+    virtual Entity* Construct(void* where) = 0;
+
+    static constexpr std::size_t kHeaderBytes = 64;
+
+private:
+    EntityShared shared_;
+    std::size_t handlesAt_;  // from the start of an entity object to its handles
+    std::size_t total_;
+    std::size_t stride_;
+    unsigned shift_ = 0;  // a chunk holds 1 << shift_ entities
+    std::uint32_t mask_ = 0;
+    std::size_t chunkBytes_ = 0;
+    std::ptrdiff_t entityOffset_ = -1;  // from an entity object to its Entity part, once known
+    std::uint32_t count_ = 0;
+    std::vector<unsigned char*> chunks_;
 };
 
 // The entities of one kind, their component pools, groups and entity indices.
@@ -51,16 +81,15 @@ public:
     int totalComponents() const { return totalComponents_; }
     // The creation index the next entity gets.
     int creationIndex() const { return creationIndex_; }
-    int count() const { return static_cast<int>(entities_.size()); }
-    int reusableEntitiesCount() const { return static_cast<int>(reusable_.size()); }
+    int count() const { return count_; }
+    int reusableEntitiesCount() const { return reusableCount_; }
     // Destroyed entities that some owner still retains.
     int retainedEntitiesCount() const { return retainedCount_; }
 
     Entity* CreateEntity();
-    bool HasEntity(const Entity& entity) const {
-        return &entity.context() == this && entities_.Contains(entity);
-    }
-    EntityList GetEntities() { return snapshot_.Get(entities_.items()); }
+    bool HasEntity(const Entity& entity) const { return &entity.context() == this && entity.isEnabled(); }
+    // The live entities, in storage order.
+    EntityList GetEntities();
     EntityList GetEntities(const Matcher& matcher) { return GetGroup(matcher).GetEntities(); }
     void DestroyAllEntities();
 
@@ -86,88 +115,79 @@ public:
     std::string ToString() const { return info_.name; }
 
 protected:
-    // Fails with ContextInfoException when the info does not name and type every component.
+    // Fails with ContextInfoException when the info does not name and type every component, or
+    // names more than 65535.
     Context(int totalComponents, int startCreationIndex, ContextInfo info,
             std::unique_ptr<EntityStore> store);
 
 private:
     friend class Entity;
+    friend class TrackingOwner;
 
-    void ComponentAddedOrRemoved(Entity& entity, int index, IComponent* component);
-    void ComponentReplaced(Entity& entity, int index, IComponent* previous, IComponent* current);
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+
+    void ComponentAddedOrRemoved(Entity& entity, int index, IComponent* component) {
+        if (!groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+            UpdateGroups(entity, index, component);
+        }
+    }
+    void ComponentReplaced(Entity& entity, int index, IComponent* previous, IComponent* current) {
+        if (!groupsForIndex_[static_cast<std::size_t>(index)].empty()) {
+            ReplaceInGroups(entity, index, previous, current);
+        }
+    }
+    void UpdateGroups(Entity& entity, int index, IComponent* component);
+    void ReplaceInGroups(Entity& entity, int index, IComponent* previous, IComponent* current);
     void DestroyEntity(Entity& entity);
+    // The last owner of a destroyed entity let it go.
     void EntityReleased(Entity& entity);
+    void Recycle(Entity& entity);
+    // Takes a recyclable entity out of the recycle list again: an owner retains it.
+    void Unrecycle(Entity& entity);
+
+    // Owners other than the context itself and its tracking owners, by entity slot.
+    bool IsRetainedBy(const Entity& entity, const void* owner) const;
+    void AddOwner(const Entity& entity, const void* owner);
+    [[nodiscard]] bool RemoveOwner(const Entity& entity, const void* owner);
 
     ContextInfo info_;
     int totalComponents_;
     int startCreationIndex_;
     int creationIndex_;
-    std::unique_ptr<EntityStore> store_;
     std::unique_ptr<ComponentPool[]> pools_;
-    EntityShared shared_;
-    std::uint32_t slotCount_ = 0;
+    std::unique_ptr<EntityStore> store_;
 
-    EntitySet entities_;
+    int count_ = 0;
     EntitySnapshot snapshot_;
-    std::vector<Entity*> reusable_;
+    std::uint32_t recycleHead_ = kNoSlot;  // slot of the entity recycled next
+    int reusableCount_ = 0;
     int retainedCount_ = 0;
 
     std::unordered_map<Matcher, std::unique_ptr<Group>, Matcher::Hasher> groups_;
     std::vector<std::vector<Group*>> groupsForIndex_;
     std::map<std::string, std::unique_ptr<IEntityIndex>> entityIndices_;
+
+    std::unordered_map<const void*, const TrackingOwner*> trackingOwners_;
+    std::unordered_map<std::uint32_t, OwnerSet> owners_;
 };
 
-// Chunked storage of one entity class: entities lie side by side, each followed by its component
-// places, so that walking a group reads memory in order.
+// The store of one entity class.
 template <class TEntity>
 class EntityStoreOf final : public EntityStore {
+    static_assert(alignof(TEntity) <= kHeaderBytes, "entity classes are aligned to at most 64 bytes");
+
 public:
     explicit EntityStoreOf(int totalComponents)
-        : arrayOffset_(RoundUp(sizeof(TEntity), alignof(IComponent*))),
-          stride_(RoundUp(arrayOffset_ + static_cast<std::size_t>(totalComponents) * sizeof(IComponent*),
-                          alignof(TEntity))),
-          total_(static_cast<std::size_t>(totalComponents)) {}
+        : EntityStore(sizeof(TEntity), alignof(TEntity), totalComponents) {}
 
     ~EntityStoreOf() override {
-        for (Chunk& chunk : chunks_) {
-            for (std::size_t i = 0; i < chunk.used; ++i) {
-                std::launder(reinterpret_cast<TEntity*>(chunk.memory + i * stride_))->~TEntity();
-            }
-            ::operator delete(chunk.memory, std::align_val_t(kAlign));
+        for (std::uint32_t slot = 0; slot < slotCount(); ++slot) {
+            static_cast<TEntity*>(At(slot))->~TEntity();
         }
-    }
-
-    Slot Allocate() override {
-        if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
-            const std::size_t capacity =
-                chunks_.empty() ? 64 : std::min<std::size_t>(chunks_.back().capacity * 2, 4096);
-            auto* memory =
-                static_cast<unsigned char*>(::operator new(capacity* stride_, std::align_val_t(kAlign)));
-            chunks_.push_back(Chunk{memory, capacity, 0});
-        }
-        Chunk& chunk = chunks_.back();
-        unsigned char* at = chunk.memory + chunk.used * stride_;
-        TEntity* entity = ::new (at) TEntity();
-        auto** components = reinterpret_cast<IComponent**>(at + arrayOffset_);
-        std::uninitialized_fill_n(components, total_, nullptr);
-        ++chunk.used;
-        return Slot{entity, components};
     }
 
 private:
-    static constexpr std::size_t kAlign = alignof(TEntity) > alignof(IComponent*) ? alignof(TEntity)
-                                                                                  : alignof(IComponent*);
-    static constexpr std::size_t RoundUp(std::size_t n, std::size_t a) { return (n + a - 1) / a * a; }
-
-    struct Chunk {
-        unsigned char* memory;
-        std::size_t capacity;
-        std::size_t used;
-    };
-    std::size_t arrayOffset_;
-    std::size_t stride_;
-    std::size_t total_;
-    std::vector<Chunk> chunks_;
+    Entity* Construct(void* where) override { return ::new (where) TEntity(); }
 };
 
 // A context over its entity class: the typed face of Context.

@@ -36,7 +36,7 @@ private:
 // replacement does both, so the entity moves from its old key to its new one. The index retains
 // every entity it files.
 template <class TKey, class Hash = std::hash<TKey>>
-class EntityIndex final : public IEntityIndex {
+class EntityIndex final : public IEntityIndex, public TrackingOwner {
 public:
     using KeyGetter = std::function<TKey(const IComponent& component)>;
 
@@ -57,6 +57,7 @@ public:
         });
         removed_ =
             group.OnEntityRemoved.Add([this](Group&, Entity& entity, int, IComponent*) { Unfile(entity); });
+        Track(group.context(), static_cast<const EntityIndex*>(this));
         for (std::size_t i = 0; i < static_cast<std::size_t>(group.count()); ++i) {
             Entity& e = *group.At(i);
             File(e, getKey_(*e.GetComponent(componentIndex_)));
@@ -64,13 +65,19 @@ public:
     }
 
     ~EntityIndex() override {
-        group_->OnEntityAdded.Remove(added_);
-        group_->OnEntityRemoved.Remove(removed_);
+        // Both handlers are there: the index added them.
+        (void)group_->OnEntityAdded.Remove(added_);
+        (void)group_->OnEntityRemoved.Remove(removed_);
         for (auto& [key, bucket] : buckets_) {
             for (Entity* e : bucket->entities) {
-                e->Release(this);
+                Drop(*e);
             }
         }
+    }
+
+    // Whether the entity is filed under some key.
+    bool Holds(const Entity& entity) const override {
+        return entity.slot() < filedIn_.size() && filedIn_[entity.slot()] != nullptr;
     }
 
     // The entities filed under the key, as they are now; empty for a key nobody has.
@@ -114,27 +121,27 @@ private:
         }
         const bool retained = filedIn_[slot] != nullptr;
         if (retained) {
-            Take(entity);
+            TakeOut(entity);
         }
         place_[slot] = static_cast<std::uint32_t>(bucket->entities.size());
         bucket->entities.push_back(&entity);
         bucket->snapshot.Invalidate();
         filedIn_[slot] = bucket;
         if (!retained) {
-            entity.Retain(this);
+            TrackingOwner::Take(entity);
         }
     }
 
     void Unfile(Entity& entity) {
         const std::uint32_t slot = entity.slot();
         if (slot < filedIn_.size() && filedIn_[slot]) {
-            Take(entity);
-            entity.Release(this);
+            TakeOut(entity);
+            Drop(entity);
         }
     }
 
     // Takes the entity out of its bucket, keeping its retain.
-    void Take(Entity& entity) {
+    void TakeOut(Entity& entity) {
         const std::uint32_t slot = entity.slot();
         Bucket* bucket = filedIn_[slot];
         const std::uint32_t at = place_[slot];

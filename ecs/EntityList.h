@@ -102,11 +102,18 @@ public:
     void Invalidate() { valid_ = false; }
 
     EntityList Get(const std::vector<Entity*>& live) {
+        return GetFilled([&live](std::vector<Entity*>& items) { items.assign(live.begin(), live.end()); });
+    }
+
+    // The same, with the copy made by fill(items), which finds items empty.
+    template <class Fill>
+    EntityList GetFilled(Fill&& fill) {
         if (!valid_) {
             if (!items_ || items_.use_count() > 1) {
                 items_ = std::make_shared<std::vector<Entity*>>();
             }
-            items_->assign(live.begin(), live.end());
+            items_->clear();
+            fill(*items_);
             valid_ = true;
         }
         return EntityList(items_);

@@ -4,7 +4,9 @@
 
 namespace Ecs {
 
-Group::Group(Context& context, Matcher matcher) : context_(&context), matcher_(std::move(matcher)) {}
+Group::Group(Context& context, Matcher matcher) : context_(&context), matcher_(std::move(matcher)) {
+    Track(context, static_cast<const Group*>(this));
+}
 
 Entity* Group::GetSingleEntity() const {
     const std::size_t n = entities_.size();
@@ -31,7 +33,7 @@ bool Group::AddSilently(Entity& entity) {
         return false;
     }
     snapshot_.Invalidate();
-    entity.Retain(this);
+    Take(entity);
     return true;
 }
 
@@ -40,15 +42,16 @@ bool Group::RemoveSilently(Entity& entity) {
         return false;
     }
     snapshot_.Invalidate();
-    entity.Release(this);
+    Drop(entity);
     return true;
 }
 
 void Group::HandleEntitySilently(Entity& entity) {
+    // Whether it changed tells nothing here: nobody is notified.
     if (matcher_.Matches(entity)) {
-        AddSilently(entity);
+        (void)AddSilently(entity);
     } else {
-        RemoveSilently(entity);
+        (void)RemoveSilently(entity);
     }
 }
 

@@ -20,7 +20,7 @@ using GroupChangedHandler = HandlerList<Group&, Entity&, int, IComponent*>::Hand
 // The entities of a context that match one matcher, kept up to date by the context as components
 // change. A group retains each of its entities. The context makes one group per matcher and keeps
 // it for its own lifetime.
-class Group {
+class Group : public TrackingOwner {
 public:
     Group(Context& context, Matcher matcher);
     Group(const Group&) = delete;
@@ -30,6 +30,7 @@ public:
     const Matcher& matcher() const { return matcher_; }
     int count() const { return static_cast<int>(entities_.size()); }
     bool ContainsEntity(const Entity& entity) const { return entities_.Contains(entity); }
+    bool Holds(const Entity& entity) const override { return entities_.Contains(entity); }
 
     // The members as they are now; see EntityList.
     EntityList GetEntities() { return snapshot_.Get(entities_.items()); }
@@ -52,11 +53,12 @@ private:
     enum class Change { None, Added, Removed };
 
     void HandleEntitySilently(Entity& entity);
-    Change HandleEntity(Entity& entity);
+    [[nodiscard]] Change HandleEntity(Entity& entity);
     void Notify(Change change, Entity& entity, int index, IComponent* component);
     void UpdateEntity(Entity& entity, int index, IComponent* previous, IComponent* current);
-    bool AddSilently(Entity& entity);
-    bool RemoveSilently(Entity& entity);
+    // False when the entity was already in, or already out.
+    [[nodiscard]] bool AddSilently(Entity& entity);
+    [[nodiscard]] bool RemoveSilently(Entity& entity);
 
     Context* context_;
     Matcher matcher_;

@@ -29,7 +29,8 @@ public:
         return lastId_;
     }
 
-    bool Remove(HandlerId id) {
+    // False when no handler of the list has the id (any more).
+    [[nodiscard]] bool Remove(HandlerId id) {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             Entry& e = *entries_[i];
             if (e.id == id && e.alive) {
@@ -66,10 +67,14 @@ public:
     bool Empty() const { return Count() == 0; }
 
     void Invoke(Args... args) {
-        const std::size_t n = entries_.size();
-        if (n == 0) {
-            return;
+        if (!entries_.empty()) {
+            InvokeAll(args...);
         }
+    }
+
+private:
+    void InvokeAll(Args... args) {
+        const std::size_t n = entries_.size();
         // Entries are kept (only marked) while any walk runs, so an index below n stays valid and
         // the entry it names is never freed under a running handler.
         struct Depth {
@@ -89,7 +94,6 @@ public:
         }
     }
 
-private:
     struct Entry {
         HandlerId id;
         Handler fn;

@@ -5,8 +5,8 @@
 
 namespace Ecs {
 
-// The owners that retain an entity. The first two live inline; more go to a heap array that is
-// kept (and reused) for the life of the set.
+// A set of owners, such as those that retain an entity. The first two live inline; more go to a
+// heap array that is kept (and reused) for the life of the set.
 class OwnerSet {
 public:
     OwnerSet() = default;
@@ -20,7 +20,7 @@ public:
     bool Contains(const void* owner) const { return Find(owner) >= 0; }
 
     // False when the owner is already in the set.
-    bool Add(const void* owner) {
+    [[nodiscard]] bool Add(const void* owner) {
         if (Find(owner) >= 0) {
             return false;
         }
@@ -38,7 +38,7 @@ public:
     }
 
     // False when the owner is not in the set.
-    bool Remove(const void* owner) {
+    [[nodiscard]] bool Remove(const void* owner) {
         const int at = Find(owner);
         if (at < 0) {
             return false;

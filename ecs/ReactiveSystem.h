@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace Ecs {
 // by an error, the record is cleared, the entities are released and the buffer is emptied before
 // the error goes on, so the next run starts afresh.
 template <class TEntity>
-class ReactiveSystem : public IReactiveSystem {
+class ReactiveSystem : public IReactiveSystem, public TrackingOwner {
 public:
     void Activate() override { collector_->Activate(); }
     void Deactivate() override { collector_->Deactivate(); }
@@ -31,8 +32,8 @@ public:
             for (std::size_t i = 0; i < static_cast<std::size_t>(collector_->count()); ++i) {
                 TEntity* e = static_cast<TEntity*>(collector_->At(i));
                 if (Filter(*e)) {
-                    e->Retain(this);
                     buffer_.push_back(e);
+                    Take(*e);
                 }
             }
             collector_->ClearCollectedEntities();
@@ -49,8 +50,19 @@ public:
 
     const Collector& collector() const { return *collector_; }
 
+    // Whether the entity is served in the step that runs now.
+    bool Holds(const Entity& entity) const override {
+        return std::find_if(buffer_.begin(), buffer_.end(), [&entity](const TEntity* e) {
+                   return static_cast<const Entity*>(e) == &entity;
+               }) != buffer_.end();
+    }
+
 protected:
-    explicit ReactiveSystem(std::unique_ptr<Collector> collector) : collector_(std::move(collector)) {}
+    explicit ReactiveSystem(std::unique_ptr<Collector> collector) : collector_(std::move(collector)) {
+        if (Context* context = collector_->context()) {
+            Track(*context, static_cast<const ReactiveSystem*>(this));
+        }
+    }
 
     virtual bool Filter(TEntity& entity) = 0;
     virtual void Execute(const std::vector<TEntity*>& entities) = 0;
@@ -60,7 +72,7 @@ private:
         std::vector<TEntity*> held;
         held.swap(buffer_);
         for (TEntity* e : held) {
-            e->Release(this);
+            Drop(*e);
         }
         held.clear();
         if (buffer_.empty()) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ecs/EcsException.h"
+#include "ecs/EntityIndex.h"
 #include "ecs/EntityRef.h"
 #include "tests/ecs/TestContext.h"
 
@@ -198,9 +200,77 @@ TEST_F(EntityTest, OwnersRetainOnceAndReleaseOnlyWhatTheyRetain) {
     EXPECT_TRUE(e->IsRetainedBy(&context));
 }
 
-TEST_F(EntityTest, ReleasingTheLastOwnerOfALiveEntityFails) {
+TEST_F(EntityTest, TheContextsHoldOnALiveEntityEndsOnlyWithDestroy) {
     TestEntity* e = context.CreateEntity();
+    EXPECT_THROW(e->Release(&context), Ecs::EntityIsNotDestroyedException) << "its last owner";
+
+    // Also while others hold it: the entity stays whole.
+    int holder = 0;
+    e->Retain(&holder);
     EXPECT_THROW(e->Release(&context), Ecs::EntityIsNotDestroyedException);
+    EXPECT_EQ(e->retainCount(), 2);
+    EXPECT_TRUE(e->IsRetainedBy(&context));
+    e->Destroy();
+    EXPECT_FALSE(e->IsRetainedBy(&context));
+    EXPECT_THROW(e->Release(&context), Ecs::EntityIsNotRetainedByOwnerException) << "no longer the context's";
+    e->Release(&holder);
+    EXPECT_EQ(context.reusableEntitiesCount(), 1);
+}
+
+TEST_F(EntityTest, OwnersThatKeepTheirOwnRecordCannotRetainTwice) {
+    auto index = std::make_unique<Ecs::EntityIndex<int>>(
+        "Color", context.GetGroup(Single(Index::Color)).group(), Index::Color,
+        [](const Ecs::IComponent& c) { return static_cast<const ColorComponent&>(c).index; });
+    auto collector = context.CreateCollector(Single(Index::Color));
+    TestEntity* e = context.CreateEntity();
+    e->AddColor(3);
+    const void* holders[] = {&context, &context.GetGroup(Single(Index::Color)).group(), collector.get(),
+                             index.get()};
+    for (const void* holder : holders) {
+        EXPECT_TRUE(e->IsRetainedBy(holder));
+        EXPECT_THROW(e->Retain(holder), Ecs::EntityIsAlreadyRetainedByOwnerException);
+    }
+    EXPECT_EQ(e->retainCount(), 4);
+
+    // Once the collector let go, it may retain the entity as any owner does, besides recording it.
+    collector->ClearCollectedEntities();
+    EXPECT_FALSE(e->IsRetainedBy(collector.get()));
+    e->Retain(collector.get());
+    e->ReplaceColor(4);
+    EXPECT_EQ(e->retainCount(), 5);
+    collector->ClearCollectedEntities();
+    EXPECT_TRUE(e->IsRetainedBy(collector.get()));
+    e->Release(collector.get());
+    EXPECT_EQ(e->retainCount(), 3);
+    collector.reset();
+}
+
+TEST_F(EntityTest, RetainingAnEntityThatWaitsForRecyclingKeepsItFromBeingHandedOut) {
+    TestEntity* a = context.CreateEntity();
+    TestEntity* b = context.CreateEntity();
+    TestEntity* c = context.CreateEntity();
+    a->Destroy();
+    b->Destroy();
+    c->Destroy();
+    ASSERT_EQ(context.reusableEntitiesCount(), 3);
+    EXPECT_EQ(b->retainCount(), 0);
+    EXPECT_FALSE(b->IsRetainedBy(&context));
+
+    int holder = 0;
+    b->Retain(&holder);  // a stale pointer, taken hold of: it leaves the middle of the list
+    EXPECT_EQ(context.reusableEntitiesCount(), 2);
+    EXPECT_EQ(context.retainedEntitiesCount(), 1);
+    EXPECT_EQ(b->creationIndex(), 1);
+    EXPECT_EQ(context.CreateEntity(), c) << "last destroyed, first recycled";
+    EXPECT_EQ(context.CreateEntity(), a);
+    TestEntity* fresh = context.CreateEntity();
+    EXPECT_NE(fresh, b);
+    EXPECT_EQ(fresh->creationIndex(), 5);
+
+    b->Release(&holder);
+    EXPECT_EQ(context.CreateEntity(), b);
+    EXPECT_EQ(b->creationIndex(), 6);
+    EXPECT_THROW(fresh->Release(&holder), Ecs::EntityIsNotRetainedByOwnerException);
 }
 
 TEST_F(EntityTest, DestroyedEntityIsRecycledOnlyWhenItsLastOwnerLetsGo) {

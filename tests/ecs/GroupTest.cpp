@@ -166,7 +166,7 @@ TEST_F(GroupTest, HandlersMayChangeGroupsAndHandlersWhileBeingNotified) {
     Ecs::HandlerId selfRemoving = 0;
     selfRemoving = pos.OnEntityAdded.Add([&](Ecs::Group& g, Ecs::Entity&, int, Ecs::IComponent*) {
         calls.push_back("self-removing");
-        g.OnEntityAdded.Remove(selfRemoving);
+        EXPECT_TRUE(g.OnEntityAdded.Remove(selfRemoving));
     });
     pos.OnEntityAdded.Add([&](Ecs::Group& g, Ecs::Entity& e, int, Ecs::IComponent*) {
         calls.push_back("growing");
