@@ -5,15 +5,14 @@
 
 #include "base/OrderedMap.h"
 #include "game/model/Catalogue/Catalogue.h"
+#include "game/model/Config/ConfigForward.h"
 #include "game/model/Config/ConfigListeners.h"
 #include "game/model/Records/IntVector2.h"
 #include "game/model/Records/Vector2.h"
 #include "game/model/Shared/SharedComponents.h"
 
-class ConfigEntity;
-
 // Config id to config entity, in load order.
-using ConfigEntityMap = Base::OrderedMap<std::string, ConfigEntity*>;
+using ConfigEntityMap = Base::OrderedMap<std::string, ConfigEntityRef>;
 // Colour index to number of blocks of that colour.
 using ColorPool = Base::OrderedMap<int, int>;
 // Score threshold to weight, in the order written.

@@ -37,7 +37,7 @@ public:
 class IInfoImageListener {
 public:
     virtual ~IInfoImageListener() = default;
-    virtual void OnInfoImage(UiEntity& entity, SpriteRef sprite) = 0;
+    virtual void OnInfoImage(UiEntity& entity, const SpriteRef& sprite) = 0;
 };
 
 class IInfoTextListener {
