@@ -27,6 +27,12 @@ struct ComponentPoolReturn {
 // entity.AddComponent(index, component.release()); dropped, it goes back to its context's pool.
 using PooledComponent = std::unique_ptr<Ecs::IComponent, ComponentPoolReturn>;
 
+// A JSON value of the library's other kinds (nlohmann::json above all), whose objects hold their
+// members sorted by name instead of in the order they were written.
+template <class J>
+concept UnorderedJson = nlohmann::detail::is_basic_json<std::remove_cvref_t<J>>::value &&
+    !std::is_same_v<std::remove_cvref_t<J>, nlohmann::ordered_json>;
+
 // Conversion of entities to and from JSON, keyed by the components' lookup names: the form in
 // which the saved game and the configuration files hold entities.
 //
@@ -79,6 +85,16 @@ public:
     template <class TContext>
     static std::vector<EntityOf<TContext>*> DeserializeGroup(TContext& context,
                                                              const nlohmann::ordered_json& list);
+
+    // A value whose objects have lost their member order would add the components in the order
+    // of their names, without a word: such a value does not compile. Parse the text as ordered
+    // JSON, or read it with the FromText forms.
+    template <class TContext, UnorderedJson J>
+    static PooledComponent DeserializeComponent(TContext& context, int index, J&& data) = delete;
+    template <class TContext, UnorderedJson J>
+    static EntityOf<TContext>* DeserializeEntity(TContext& context, J&& dict) = delete;
+    template <class TContext, UnorderedJson J>
+    static std::vector<EntityOf<TContext>*> DeserializeGroup(TContext& context, J&& list) = delete;
 
     // DeserializeEntity and DeserializeGroup of the JSON value that `text` holds, read straight
     // from the text without building the value first: for long texts (a saved level) several
