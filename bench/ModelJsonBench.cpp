@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/model/Contexts.h"
+#include "game/model/Player/PlayerContext.h"
 #include "game/model/Serialization/EntityExtensions.h"
 
 // The saved game's two entity kinds: writing (ToDict and the JSON text) and reading (straight from

@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/model/Config/ConfigContext.h"
 #include "game/model/Contexts.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Player/PlayerContext.h"
 #include "game/model/Serialization/EntityConversionException.h"
 #include "game/model/Serialization/EntityExtensions.h"
 

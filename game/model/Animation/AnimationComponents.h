@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/OrderedMap.h"
+#include "ecs/EntityRef.h"
 #include "game/model/Animation/AnimationForward.h"
 #include "game/model/Catalogue/Catalogue.h"
 #include "game/model/Easing/Easing.h"
@@ -48,7 +49,5 @@ using AnimationQueueMap = Base::OrderedMap<std::string, std::deque<AnimationEnti
 // A number eased from from to to, passed to onUpdate in every frame.
 #define COMPONENT_FIELDS_ValueAnimationComponent(F) F(float, from, From) F(float, to, To) F(Easing::Functions, easeType, EaseType) F(std::function<void(float)>, onUpdate, OnUpdate)
 // clang-format on
-
-TS_CHECK_CATALOGUE(ANIMATION_COMPONENTS);
 
 ANIMATION_COMPONENTS(TS_DEFINE_COMPONENT)

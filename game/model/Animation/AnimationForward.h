@@ -1,9 +1,12 @@
 #pragma once
 
 // The classes of the animation context, declared without their definitions, for headers that only name
-// them, and the checked reference to one of its entities (see Ecs::EntityRef).
+// them, and the checked reference to one of its entities (complete in ecs/EntityRef.h).
 
-#include "ecs/EntityRef.h"
+namespace Ecs {
+template <class E>
+class EntityRef;
+}
 
 class AnimationComponentsLookup;
 class AnimationContext;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "ecs/EntityRef.h"
 #include "game/model/Animation/AnimationForward.h"
 #include "game/model/Catalogue/Catalogue.h"
 #include "game/model/Game/GameForward.h"
-#include "game/model/Game/GameListeners.h"
 #include "game/model/Records/Array2D.h"
 #include "game/model/Records/GameSessionData.h"
 #include "game/model/Records/IntVector2.h"
@@ -18,7 +18,8 @@
 
 // The components of the game context: the board, its tiles and blocks, the tray and its pieces,
 // the camera, the running session, the commands through which the rules schedule their work, and
-// the listener lists of its events. One row per component in index order (see Catalogue.h).
+// the listener lists of its events (their classes are in GameListeners.h). One row per component
+// in index order (see Catalogue.h).
 
 // clang-format off
 #define GAME_COMPONENTS(X)                                                                                      \
@@ -160,7 +161,5 @@
 // An engine object under which the entity's view is placed.
 #define COMPONENT_FIELDS_ViewParentComponent(F) F(GameObjectRef, value, Value)
 // clang-format on
-
-TS_CHECK_CATALOGUE(GAME_COMPONENTS);
 
 GAME_COMPONENTS(TS_DEFINE_COMPONENT)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ecs/Listeners.h"
+#include "game/model/Game/GameComponents.h"
 #include "game/model/Game/GameForward.h"
 #include "game/model/Records/ObjectRef.h"
 #include "game/model/Records/Vector3.h"
@@ -11,7 +13,8 @@
 // The listeners of the game context's events: one interface per event, with one method that
 // takes the changed entity and then the fields of the watched component. A Removed event, and
 // any event of a flag, passes the entity alone. Listeners register through the listener-list
-// methods of the entity (AddPositionListener, RemovePositionListener, ...).
+// methods of the entity (AddPositionListener, RemovePositionListener, ...). The listener
+// components that hold their lists follow the interfaces.
 
 class IAngleListener {
 public:
@@ -168,3 +171,5 @@ public:
     virtual ~IViewParentRemovedListener() = default;
     virtual void OnViewParentRemoved(GameEntity& entity) = 0;
 };
+
+GAME_COMPONENTS(TS_DEFINE_LISTENER_COMPONENTS)

@@ -74,7 +74,8 @@ PooledComponent ReadComponentObject(TContext& context, int index, Src& src, cons
         EntityJson::FailKind(src, at, "a component object");
     }
     PooledComponent result;
-    Lookup::VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {
+    // The caller has checked the index against the table.
+    (void)Lookup::VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {
         if (!EntityJson::ComponentHasJsonForm<C>()) {
             at.Fail("the component holds references that have no JSON form");
         }
@@ -207,7 +208,8 @@ Json EntityExtensions::ToDict(const TEntity& entity, const ComponentTypes& compo
             (!componentTypes.empty() && !IsListed(componentTypes, types[index]))) {
             continue;
         }
-        Lookup::VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {
+        // Every index below TotalComponents names a class.
+        (void)Lookup::VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {
             if (EntityJson::ComponentHasJsonForm<C>()) {
                 out.emplace(names[index], EntityJson::WriteComponent(entity.template Get<C>(index)));
             }

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "game/model/Config/ConfigContext.h"
 #include "game/model/Contexts.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Input/InputContext.h"
+#include "game/model/Player/PlayerContext.h"
 #include "game/model/Serialization/EntityConversionException.h"
 #include "game/model/Serialization/EntityExtensions.h"
 
