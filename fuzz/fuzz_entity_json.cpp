@@ -1,6 +1,8 @@
 // Arbitrary text read as entities, straight from the text and through the JSON library's parser.
 // A read either fails with the conversion error or makes entities whose JSON reads back to itself;
-// a failed entity leaves nothing behind; both ways of reading agree; nothing else escapes.
+// a failed entity leaves nothing behind; both ways of reading agree, and so do both ways of
+// writing (the text written straight and the dump of the ordered JSON value); nothing else
+// escapes.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -85,6 +87,7 @@ std::string Outcome(TContext& context, bool isGroup, Read&& read) {
     std::string outcome;
     for (auto* entity : made) {
         const std::string written = EntityExtensions::ToDict(*entity).dump();
+        Require(EntityExtensions::ToDictText(*entity) == written);
         auto* again = EntityExtensions::DeserializeEntity(context, Json::parse(written));
         Require(EntityExtensions::ToDict(*again).dump() == written);
         outcome += written;

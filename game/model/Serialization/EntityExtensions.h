@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -62,8 +63,20 @@ public:
     static nlohmann::ordered_json ToList(const Ecs::GroupOf<TEntity>& group,
                                          const ComponentTypes& componentTypes = {});
 
+    // The JSON text of ToDict(entity, componentTypes), written straight from the components: the
+    // same text as ToDict(...).dump(), without building the value first. A text field that is
+    // not UTF-8 raises EntityConversionException naming it, where dump() raises the library's
+    // error.
+    template <class TEntity>
+    static std::string ToDictText(const TEntity& entity, const ComponentTypes& componentTypes = {});
+
+    // The JSON text of ToList(group, componentTypes), written the same way.
+    template <class TEntity>
+    static std::string ToListText(const Ecs::GroupOf<TEntity>& group,
+                                  const ComponentTypes& componentTypes = {});
+
     // The index of the component whose lookup name is exactly `id` (case counts), or -1.
-    static int GetComponentIndex(const Ecs::Context& context, std::string_view id);
+    [[nodiscard]] static int GetComponentIndex(const Ecs::Context& context, std::string_view id);
 
     // A new component of the class at `index`, every field at its default and then each field
     // that a member of `data` names filled from it; members that name no field are ignored.
