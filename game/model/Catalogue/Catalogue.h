@@ -3,7 +3,9 @@
 // The machinery that turns a context's component catalogue into its component classes, lookup
 // table, matchers, entity accessors and context-level unique accessors. This header declares them;
 // CatalogueDefinitions.h holds their definitions, which only the contexts' source files include,
-// so that a file that uses a context does not compile its several hundred accessors again.
+// so that a file that uses a context does not compile its lookup tables, matchers, listener
+// lists and uniques again. Only the entity accessors that forward to the entity in a line or two
+// are defined here, so that a typed accessor costs no more than the call it stands for.
 //
 // A catalogue is a macro that applies X to one row per component, in index order:
 //
@@ -164,21 +166,40 @@ public:                                                                         
 
 // --- entity accessors ---------------------------------------------------------------------------
 
-#define TS_ENTITY_VALUE(Name, name, Class, OVERRIDE) \
-    ::Class& name() const OVERRIDE;                  \
-    bool has##Name() const OVERRIDE;                 \
-    void Add##Name(TS_PARAMS(Class)) OVERRIDE;       \
-    void Replace##Name(TS_PARAMS(Class)) OVERRIDE;   \
-    void Remove##Name() OVERRIDE;
+// The members that only forward to the entity are defined here, so that they cost no call; the
+// rest is defined in the context's source file.
+#define TS_ENTITY_VALUE(Name, name, Class, OVERRIDE)                                 \
+    ::Class& name() const OVERRIDE {                                                 \
+        return Get<::Class>(Lookup::Name);                                           \
+    }                                                                                \
+    bool has##Name() const OVERRIDE {                                                \
+        return HasComponent(Lookup::Name);                                           \
+    }                                                                                \
+    void Add##Name(TS_PARAMS(Class)) OVERRIDE {                                      \
+        auto* c = CreateComponent<::Class>(Lookup::Name);                            \
+        COMPONENT_FIELDS_##Class(TS_FIELD_ASSIGN) AddComponent(Lookup::Name, c);     \
+    }                                                                                \
+    void Replace##Name(TS_PARAMS(Class)) OVERRIDE {                                  \
+        auto* c = CreateComponent<::Class>(Lookup::Name);                            \
+        COMPONENT_FIELDS_##Class(TS_FIELD_ASSIGN) ReplaceComponent(Lookup::Name, c); \
+    }                                                                                \
+    void Remove##Name() OVERRIDE {                                                   \
+        RemoveComponent(Lookup::Name);                                               \
+    }
 #define TS_ENTITY_FLAG_AS(property, Name, name, Class, OVERRIDE) \
     static ::Class& name##Component();                           \
-    bool property() const OVERRIDE;                              \
-    void property(bool value) OVERRIDE;
+    bool property() const OVERRIDE {                             \
+        return HasComponent(Lookup::Name);                       \
+    }                                                            \
+    void property(bool value) OVERRIDE {                         \
+        SetFlag(Lookup::Name, value);                            \
+    }
 #define TS_ENTITY_FLAG(Name, name, Class, OVERRIDE) TS_ENTITY_FLAG_AS(is##Name, Name, name, Class, OVERRIDE)
 #define TS_ENTITY_CAN_FLAG(Name, name, Class, OVERRIDE) \
     TS_ENTITY_FLAG_AS(can##Name, Name, name, Class, OVERRIDE)
 // A listener component has the value members over its list, and the listener-list methods, which
-// keep one list object through every replacement: it is the list that event delivery walks.
+// keep one list object through every replacement: it is the list that event delivery walks. Its
+// class is complete only beside its interfaces, so all of them are defined in the source file.
 #define TS_ENTITY_LISTENER(Name, name, Class, OVERRIDE)                                           \
     ::Class& name() const;                                                                        \
     bool has##Name() const;                                                                       \

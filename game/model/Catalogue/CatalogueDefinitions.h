@@ -1,7 +1,8 @@
 #pragma once
 
 // The definitions of what Catalogue.h declares for a context: its lookup tables, its cached
-// matchers, its entity accessors and its context-level unique accessors. Included only by the
+// matchers, the entity accessors it does not define itself (flag instances, listener components)
+// and its context-level unique accessors. Included only by the
 // source file of each context, which names its classes first and then expands its catalogue:
 //
 //     #define TS_LOOKUP_CLASS GameComponentsLookup
@@ -60,34 +61,12 @@
 
 // --- entity accessors ---------------------------------------------------------------------------
 
-#define TS_DEFINE_ENTITY_VALUE(Name, name, Class)                                    \
-    ::Class& TS_ENTITY_CLASS::name() const {                                         \
-        return Get<::Class>(Lookup::Name);                                           \
-    }                                                                                \
-    bool TS_ENTITY_CLASS::has##Name() const {                                        \
-        return HasComponent(Lookup::Name);                                           \
-    }                                                                                \
-    void TS_ENTITY_CLASS::Add##Name(TS_PARAMS(Class)) {                              \
-        auto* c = CreateComponent<::Class>(Lookup::Name);                            \
-        COMPONENT_FIELDS_##Class(TS_FIELD_ASSIGN) AddComponent(Lookup::Name, c);     \
-    }                                                                                \
-    void TS_ENTITY_CLASS::Replace##Name(TS_PARAMS(Class)) {                          \
-        auto* c = CreateComponent<::Class>(Lookup::Name);                            \
-        COMPONENT_FIELDS_##Class(TS_FIELD_ASSIGN) ReplaceComponent(Lookup::Name, c); \
-    }                                                                                \
-    void TS_ENTITY_CLASS::Remove##Name() {                                           \
-        RemoveComponent(Lookup::Name);                                               \
-    }
+// The value members and flag properties are defined in the entity class itself.
+#define TS_DEFINE_ENTITY_VALUE(Name, name, Class)
 
 #define TS_DEFINE_ENTITY_FLAG_AS(property, Name, name, Class) \
     ::Class& TS_ENTITY_CLASS::name##Component() {             \
         return Ecs::SharedFlagInstance<::Class>();            \
-    }                                                         \
-    bool TS_ENTITY_CLASS::property() const {                  \
-        return HasComponent(Lookup::Name);                    \
-    }                                                         \
-    void TS_ENTITY_CLASS::property(bool value) {              \
-        SetFlag(Lookup::Name, value);                         \
     }
 #define TS_DEFINE_ENTITY_FLAG(Name, name, Class) TS_DEFINE_ENTITY_FLAG_AS(is##Name, Name, name, Class)
 #define TS_DEFINE_ENTITY_CAN_FLAG(Name, name, Class) TS_DEFINE_ENTITY_FLAG_AS(can##Name, Name, name, Class)

@@ -8,7 +8,8 @@
 // for a flag isN() and isN(bool) (canCollide, canDrag), and the shared flag object nComponent();
 // for a listener component also AddNListener(listener) and RemoveNListener(listener,
 // removeComponentWhenEmpty), whose classes and interfaces are in GameListeners.h. Writing a
-// component's fields in place notifies nobody. The accessors are defined in GameContext.cpp.
+// component's fields in place notifies nobody. What the class does not define itself is defined in
+// GameContext.cpp.
 class GameEntity final : public Ecs::Entity GAME_COMPONENTS(TS_ENTITY_BASE) {
     using Lookup = GameComponentsLookup;
 
