@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
 #include "game/model/Game/GameContext.h"
 
@@ -98,6 +99,11 @@ void BM_ModelPositionTypedVsUntyped(benchmark::State& state) {
     state.counters["typed_ns"] = typedNs;
     state.counters["untyped_ns"] = untypedNs;
     state.counters["ratio"] = untypedNs > 0 ? typedNs / untypedNs : 0;
+    // The typed accessors may cost at most a tenth more, relative to the untyped calls, than when
+    // they were first measured (1.02).
+    Bench::Report({"model: typed add-replace-remove cycle", typedNs, "ns", Bench::Target::Any(),
+                   "untyped entity calls", untypedNs > 0 ? typedNs / untypedNs : 0,
+                   Bench::Target::AtMost(1.12)});
 }
 BENCHMARK(BM_ModelPositionTypedVsUntyped)->Arg(1000)->MinTime(1.0);
 

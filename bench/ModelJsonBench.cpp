@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSummary.h"
 #include "game/model/Contexts.h"
+#include "game/model/Player/PlayerContext.h"
 #include "game/model/Serialization/EntityExtensions.h"
 
-// The saved game's two entity kinds: writing (ToDict and the JSON text) and reading (straight from
-// the text, and by parsing it first and reading the parsed value) of the player's profile and of a
-// saved level with a full 10 x 10 board and a full tray of three pieces.
+// The saved game's two entity kinds: writing (ToDict and the JSON text, and the text written
+// straight) and reading (straight from the text, and by parsing it first and reading the parsed
+// value) of the player's profile and of a saved level with a full 10 x 10 board and a full tray of
+// three pieces. For the saved level, the straight writer and reader are also measured against the
+// JSON library's own dump of the same value and parse of the same text, both sides in one loop.
 
 namespace {
 
@@ -84,6 +88,20 @@ void Write(benchmark::State& state, PlayerEntity* (*make)(PlayerContext&),
     state.counters["json_bytes"] = static_cast<double>(bytes);
 }
 
+// Writes the text straight from the entity.
+void WriteText(benchmark::State& state, PlayerEntity* (*make)(PlayerContext&),
+               const EntityExtensions::ComponentTypes& classes) {
+    Contexts contexts;
+    PlayerEntity* e = make(contexts.player());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = EntityExtensions::ToDictText(*e, classes);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+
 // Parses the text with the JSON library, then reads the parsed value.
 void ReadParsed(benchmark::State& state, PlayerEntity* (*make)(PlayerContext&),
                 const EntityExtensions::ComponentTypes& classes) {
@@ -116,6 +134,9 @@ void ReadText(benchmark::State& state, PlayerEntity* (*make)(PlayerContext&),
 void BM_ModelJson_ProfileWrite(benchmark::State& state) {
     Write(state, MakeProfile, ProfileClasses());
 }
+void BM_ModelJson_ProfileWriteText(benchmark::State& state) {
+    WriteText(state, MakeProfile, ProfileClasses());
+}
 void BM_ModelJson_ProfileReadText(benchmark::State& state) {
     ReadText(state, MakeProfile, ProfileClasses());
 }
@@ -125,6 +146,9 @@ void BM_ModelJson_ProfileReadParsed(benchmark::State& state) {
 void BM_ModelJson_SavedLevelWrite(benchmark::State& state) {
     Write(state, MakeSavedLevel, SavedLevelClasses());
 }
+void BM_ModelJson_SavedLevelWriteText(benchmark::State& state) {
+    WriteText(state, MakeSavedLevel, SavedLevelClasses());
+}
 void BM_ModelJson_SavedLevelReadText(benchmark::State& state) {
     ReadText(state, MakeSavedLevel, SavedLevelClasses());
 }
@@ -132,11 +156,91 @@ void BM_ModelJson_SavedLevelReadParsed(benchmark::State& state) {
     ReadParsed(state, MakeSavedLevel, SavedLevelClasses());
 }
 
+constexpr int kCallsPerBlock = 20;
+constexpr int kRounds = 300;
+
+// Writing the saved level: the text straight from the entity, and the old way (ToDict, then its
+// text), each against the JSON library's dump of the value ToDict gives.
+void BM_ModelJson_SavedLevelWriteVsDump(benchmark::State& state) {
+    Contexts contexts;
+    PlayerEntity* e = MakeSavedLevel(contexts.player());
+    const Json value = EntityExtensions::ToDict(*e, SavedLevelClasses());
+    std::size_t bytes = 0;
+    Bench::PairTiming text;
+    Bench::PairTiming viaValue;
+    for (auto _ : state) {
+        text = Bench::Interleave(
+            [&] {
+                std::string t = EntityExtensions::ToDictText(*e, SavedLevelClasses());
+                bytes = t.size();
+                benchmark::DoNotOptimize(t);
+            },
+            [&] {
+                std::string t = value.dump();
+                benchmark::DoNotOptimize(t);
+            },
+            kCallsPerBlock, kRounds);
+        viaValue = Bench::Interleave(
+            [&] {
+                std::string t = EntityExtensions::ToDict(*e, SavedLevelClasses()).dump();
+                benchmark::DoNotOptimize(t);
+            },
+            [&] {
+                std::string t = value.dump();
+                benchmark::DoNotOptimize(t);
+            },
+            kCallsPerBlock, kRounds);
+    }
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+    state.counters["text_us"] = text.ours * 1e6;
+    state.counters["dump_us"] = text.peer * 1e6;
+    state.counters["text_to_dump"] = text.ours / text.peer;
+    state.counters["todict_dump_to_dump"] = viaValue.ours / viaValue.peer;
+    Bench::Report({"model JSON: write saved level (text)", text.ours * 1e6, "us", Bench::Target::Any(),
+                   "nlohmann dump", text.ours / text.peer, Bench::Target::AtMost(1.0)});
+    Bench::Report({"model JSON: write saved level (ToDict + dump)", viaValue.ours * 1e6, "us",
+                   Bench::Target::Any(), "nlohmann dump", viaValue.ours / viaValue.peer,
+                   Bench::Target::Any()});
+}
+
+// Reading the saved level straight from its text (the entity made and destroyed again), against
+// the JSON library's parse of the same text alone.
+void BM_ModelJson_SavedLevelReadVsParse(benchmark::State& state) {
+    Contexts contexts;
+    const std::string text =
+        EntityExtensions::ToDictText(*MakeSavedLevel(contexts.player()), SavedLevelClasses());
+    PlayerContext& player = contexts.player();
+    Bench::PairTiming read;
+    for (auto _ : state) {
+        read = Bench::Interleave(
+            [&] {
+                PlayerEntity* e = EntityExtensions::DeserializeEntityFromText(player, text);
+                benchmark::DoNotOptimize(e);
+                e->Destroy();
+            },
+            [&] {
+                Json parsed = Json::parse(text);
+                benchmark::DoNotOptimize(parsed);
+            },
+            kCallsPerBlock, kRounds);
+    }
+    state.counters["json_bytes"] = static_cast<double>(text.size());
+    state.counters["read_us"] = read.ours * 1e6;
+    state.counters["parse_us"] = read.peer * 1e6;
+    state.counters["read_to_parse"] = read.ours / read.peer;
+    Bench::Report({"model JSON: read saved level (text)", read.ours * 1e6, "us", Bench::Target::Any(),
+                   "nlohmann parse", read.ours / read.peer, Bench::Target::AtMost(1.0)});
+}
+
 }  // namespace
 
 BENCHMARK(BM_ModelJson_ProfileWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelJson_ProfileWriteText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelJson_ProfileReadText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelJson_ProfileReadParsed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelJson_SavedLevelWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelJson_SavedLevelWriteText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelJson_SavedLevelReadText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelJson_SavedLevelReadParsed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelJson_SavedLevelWriteVsDump)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelJson_SavedLevelReadVsParse)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "ecs/EntityIndex.h"
 #include "ecs/EntityList.h"
 #include "ecs/Group.h"
+#include "ecs/IContexts.h"
 #include "ecs/Matcher.h"
 #include "ecs/OwnerSet.h"
 
@@ -204,13 +205,6 @@ public:
         return EntityListOf<TEntity>(Context::GetEntities(matcher));
     }
     GroupOf<TEntity> GetGroup(const Matcher& matcher) { return GroupOf<TEntity>(Context::GetGroup(matcher)); }
-};
-
-// A set of contexts, in a fixed order.
-class IContexts {
-public:
-    virtual ~IContexts() = default;
-    virtual std::vector<Context*> allContexts() = 0;
 };
 
 }  // namespace Ecs

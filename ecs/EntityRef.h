@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <typeindex>  // declares std::hash, without the weight of <functional>
 
 namespace Ecs {
 
@@ -46,7 +47,8 @@ public:
     }
 
     std::size_t Hash() const {
-        return std::hash<const void*>()(entity_) ^ (std::hash<int>()(creationIndex_) << 1);
+        return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(entity_)) ^
+               (static_cast<std::size_t>(creationIndex_) << 1);
     }
 
 private:

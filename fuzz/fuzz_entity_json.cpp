@@ -1,6 +1,8 @@
 // Arbitrary text read as entities, straight from the text and through the JSON library's parser.
 // A read either fails with the conversion error or makes entities whose JSON reads back to itself;
-// a failed entity leaves nothing behind; both ways of reading agree; nothing else escapes.
+// a failed entity leaves nothing behind; both ways of reading agree, and so do both ways of
+// writing (the text written straight and the dump of the ordered JSON value); nothing else
+// escapes.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -8,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/model/Config/ConfigContext.h"
 #include "game/model/Contexts.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Player/PlayerContext.h"
 #include "game/model/Serialization/EntityConversionException.h"
 #include "game/model/Serialization/EntityExtensions.h"
 
@@ -82,6 +87,7 @@ std::string Outcome(TContext& context, bool isGroup, Read&& read) {
     std::string outcome;
     for (auto* entity : made) {
         const std::string written = EntityExtensions::ToDict(*entity).dump();
+        Require(EntityExtensions::ToDictText(*entity) == written);
         auto* again = EntityExtensions::DeserializeEntity(context, Json::parse(written));
         Require(EntityExtensions::ToDict(*again).dump() == written);
         outcome += written;

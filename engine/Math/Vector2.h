@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 namespace Engine {
 
 // A 2D vector of floats: positions on screen and in the world plane, sizes, offsets.
@@ -15,7 +13,9 @@ struct Vector2 {
     static constexpr Vector2 zero() { return {0.0f, 0.0f}; }
     static constexpr Vector2 one() { return {1.0f, 1.0f}; }
 
-    float magnitude() const { return std::sqrt(x * x + y * y); }
+    // The compiler's square root, which std::sqrt is for a float: <cmath> would weigh on every
+    // file that holds a vector.
+    float magnitude() const { return __builtin_sqrtf(x * x + y * y); }
     constexpr float sqrMagnitude() const { return x * x + y * y; }
 
     friend constexpr bool operator==(const Vector2&, const Vector2&) = default;

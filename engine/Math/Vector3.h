@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 #include "engine/Math/Vector2.h"
 
 namespace Engine {
@@ -22,7 +20,9 @@ struct Vector3 {
     static constexpr Vector3 zero() { return {0.0f, 0.0f, 0.0f}; }
     static constexpr Vector3 one() { return {1.0f, 1.0f, 1.0f}; }
 
-    float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+    // The compiler's square root, which std::sqrt is for a float: <cmath> would weigh on every
+    // file that holds a vector.
+    float magnitude() const { return __builtin_sqrtf(x * x + y * y + z * z); }
     constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
 
     friend constexpr bool operator==(const Vector3&, const Vector3&) = default;

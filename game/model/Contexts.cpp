@@ -4,6 +4,12 @@
 
 #include "base/Reset.h"
 #include "ecs/EntityIndex.h"
+#include "game/model/Animation/AnimationContext.h"
+#include "game/model/Config/ConfigContext.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Input/InputContext.h"
+#include "game/model/Player/PlayerContext.h"
+#include "game/model/Ui/UiContext.h"
 
 namespace {
 
@@ -32,12 +38,20 @@ void Contexts::sharedInstance(std::unique_ptr<Contexts> value) {
     std::unique_ptr<Contexts> previous(std::exchange(slot, value.release()));
 }
 
-Contexts::Contexts() {
+Contexts::Contexts()
+    : animation_(std::make_unique<AnimationContext>()),
+      config_(std::make_unique<ConfigContext>()),
+      game_(std::make_unique<GameContext>()),
+      input_(std::make_unique<InputContext>()),
+      player_(std::make_unique<PlayerContext>()),
+      ui_(std::make_unique<UiContext>()) {
     InitializeEntityIndices();
 }
 
+Contexts::~Contexts() = default;
+
 std::vector<Ecs::Context*> Contexts::allContexts() {
-    return {&animation_, &config_, &game_, &input_, &player_, &ui_};
+    return {animation_.get(), config_.get(), game_.get(), input_.get(), player_.get(), ui_.get()};
 }
 
 void Contexts::Reset() {
@@ -47,8 +61,8 @@ void Contexts::Reset() {
 }
 
 void Contexts::InitializeEntityIndices() {
-    game_.AddEntityIndex(std::make_unique<Ecs::EntityIndex<int>>(
-        BlockColor, game_.GetGroup(GameMatcher::BlockColor()).group(), GameComponentsLookup::BlockColor,
+    game_->AddEntityIndex(std::make_unique<Ecs::EntityIndex<int>>(
+        BlockColor, game_->GetGroup(GameMatcher::BlockColor()).group(), GameComponentsLookup::BlockColor,
         [](const Ecs::IComponent& component) {
             return static_cast<const BlockColorComponent&>(component).index;
         }));

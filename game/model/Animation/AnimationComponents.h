@@ -5,15 +5,15 @@
 #include <string>
 
 #include "base/OrderedMap.h"
+#include "ecs/EntityRef.h"
+#include "game/model/Animation/AnimationForward.h"
 #include "game/model/Catalogue/Catalogue.h"
 #include "game/model/Easing/Easing.h"
+#include "game/model/Game/GameForward.h"
 #include "game/model/Records/Vector3.h"
 
-class AnimationEntity;
-class GameEntity;
-
 // Branch name to its queue of waiting animations, in the order the branches first appeared.
-using AnimationQueueMap = Base::OrderedMap<std::string, std::deque<AnimationEntity*>>;
+using AnimationQueueMap = Base::OrderedMap<std::string, std::deque<AnimationEntityRef>>;
 
 // The components of the animation context: one entity per queued or running animation, and the
 // unique queue of waiting animations per branch. One row per component in index order (see
@@ -37,7 +37,7 @@ using AnimationQueueMap = Base::OrderedMap<std::string, std::deque<AnimationEnti
 // An opacity change.
 #define COMPONENT_FIELDS_AlphaAnimationComponent(F) F(float, start, Start) F(float, target, Target)
 // What every animation has: the game entity it drives (may be none), its length and elapsed time in seconds, whether that entity is flagged Destroyed at the end, the callback run at the end, and its branch.
-#define COMPONENT_FIELDS_AnimationComponent(F) F(GameEntity*, entity, Entity) F(float, duration, Duration) F(float, currDuration, CurrDuration) F(bool, destroyOnComplete, DestroyOnComplete) F(std::function<void()>, onComplete, OnComplete) F(std::string, branch, Branch)
+#define COMPONENT_FIELDS_AnimationComponent(F) F(GameEntityRef, entity, Entity) F(float, duration, Duration) F(float, currDuration, CurrDuration) F(bool, destroyOnComplete, DestroyOnComplete) F(std::function<void()>, onComplete, OnComplete) F(std::string, branch, Branch)
 // Seconds to wait before the animation's time counts.
 #define COMPONENT_FIELDS_AnimationDelayComponent(F) F(float, duration, Duration)
 // The waiting animations of every branch, first in first out.
@@ -49,7 +49,5 @@ using AnimationQueueMap = Base::OrderedMap<std::string, std::deque<AnimationEnti
 // A number eased from from to to, passed to onUpdate in every frame.
 #define COMPONENT_FIELDS_ValueAnimationComponent(F) F(float, from, From) F(float, to, To) F(Easing::Functions, easeType, EaseType) F(std::function<void(float)>, onUpdate, OnUpdate)
 // clang-format on
-
-TS_CHECK_CATALOGUE(ANIMATION_COMPONENTS);
 
 ANIMATION_COMPONENTS(TS_DEFINE_COMPONENT)

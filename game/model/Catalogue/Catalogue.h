@@ -1,7 +1,11 @@
 #pragma once
 
 // The machinery that turns a context's component catalogue into its component classes, lookup
-// table, matchers, entity accessors and context-level unique accessors.
+// table, matchers, entity accessors and context-level unique accessors. This header declares them;
+// CatalogueDefinitions.h holds their definitions, which only the contexts' source files include,
+// so that a file that uses a context does not compile its lookup tables, matchers, listener
+// lists and uniques again. Only the entity accessors that forward to the entity in a line or two
+// are defined here, so that a typed accessor costs no more than the call it stands for.
 //
 // A catalogue is a macro that applies X to one row per component, in index order:
 //
@@ -23,23 +27,21 @@
 // with a comma in it is named by an alias first.
 //
 // TS_CHECK_CATALOGUE (ComponentOrder.h) rejects at compile time a catalogue whose rows are not in
-// index order or whose names do not follow from the class names.
+// index order or whose names do not follow from the class names. Each catalogue is checked once,
+// in the source file of its context.
 
-#include <algorithm>
-#include <array>
-#include <initializer_list>
-#include <span>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "ecs/Context.h"
 #include "ecs/IComponent.h"
 #include "ecs/Listeners.h"
-#include "game/model/Catalogue/ComponentOrder.h"
-#include "game/model/Catalogue/UniqueComponentErrors.h"
+
+namespace Ecs {
+class Context;
+class Matcher;
+}  // namespace Ecs
 
 // --- helpers ------------------------------------------------------------------------------------
 
@@ -77,15 +79,12 @@
         static void ForEachField(Self&, Visit&&) {} \
     };
 #define TS_DEFINE_CAN_FLAG_COMPONENT(Name, Class) TS_DEFINE_FLAG_COMPONENT(Name, Class)
-#define TS_DEFINE_LISTENER_COMPONENT(Name, Class)             \
-    class I##Name;                                            \
-    struct Class : Ecs::IComponent {                          \
-        Ecs::ListenerList<I##Name> value{};                   \
-        template <class Self, class Visit>                    \
-        static void ForEachField(Self& self, Visit&& visit) { \
-            visit("value", self.value);                       \
-        }                                                     \
-    };
+// A listener component is only declared with the others; its class is defined beside the
+// listener interfaces (TS_DEFINE_LISTENER_COMPONENT, in the context's Listeners header), so that
+// code that does not deal with listeners does not compile their lists.
+#define TS_DEFINE_LISTENER_COMPONENT(Name, Class) \
+    class I##Name;                                \
+    struct Class;
 
 #define TS_DEFINE_COMPONENT_OWN(Name, Class, KIND) TS_DEFINE_##KIND##_COMPONENT(Name, Class)
 #define TS_DEFINE_COMPONENT_SHARED(Name, Class, KIND)
@@ -95,6 +94,21 @@
 // Catalogue consumer: defines the class of every row (for the catalogue of shared classes).
 #define TS_DEFINE_ANY_COMPONENT(Name, name, Class, KIND, UNIQ, SHARE) \
     TS_DEFINE_##KIND##_COMPONENT(Name, Class)
+
+#define TS_LISTENER_CLASS_VALUE(Name, Class)
+#define TS_LISTENER_CLASS_FLAG(Name, Class)
+#define TS_LISTENER_CLASS_CAN_FLAG(Name, Class)
+#define TS_LISTENER_CLASS_LISTENER(Name, Class)               \
+    struct Class : Ecs::IComponent {                          \
+        Ecs::ListenerList<I##Name> value{};                   \
+        template <class Self, class Visit>                    \
+        static void ForEachField(Self& self, Visit&& visit) { \
+            visit("value", self.value);                       \
+        }                                                     \
+    };
+// Catalogue consumer: defines the classes of the listener rows, once their interfaces exist.
+#define TS_DEFINE_LISTENER_COMPONENTS(Name, name, Class, KIND, UNIQ, SHARE) \
+    TS_LISTENER_CLASS_##KIND(Name, Class)
 
 // Calls visit(field name, field) for each field of a component, in declared order.
 template <class T, class Visit>
@@ -107,15 +121,14 @@ void ForEachField(T& component, Visit&& visit) {
 
 #define TS_LOOKUP_ORDER(Name, name, Class, KIND, UNIQ, SHARE) Name,
 #define TS_LOOKUP_CONSTANT(Name, name, Class, KIND, UNIQ, SHARE) static constexpr int Name = Order::Name;
-#define TS_LOOKUP_NAME(Name, name, Class, KIND, UNIQ, SHARE) #Name,
-#define TS_LOOKUP_TYPE(Name, name, Class, KIND, UNIQ, SHARE) &Ecs::ComponentType::Of<::Class>(),
 #define TS_LOOKUP_VISIT(Name, name, Class, KIND, UNIQ, SHARE) \
     case Order::Name:                                         \
         visit(std::type_identity<::Class>{});                 \
         return true;
 
 // The body of a lookup class: one int constant per component holding its index, TotalComponents,
-// componentNames() and componentTypes() in index order, and VisitComponentClass.
+// componentNames() and componentTypes() in index order, VisitComponentClass and
+// CreateEmptyComponent.
 #define TS_COMPONENTS_LOOKUP(CATALOGUE)                                                              \
 private:                                                                                             \
     struct Order {                                                                                   \
@@ -127,19 +140,13 @@ public:                                                                         
     static constexpr int TotalComponents = Order::Count;                                             \
                                                                                                      \
     /* The lookup names in index order: the context's name table and the keys of its JSON forms. */  \
-    static const std::vector<std::string>& componentNames() {                                        \
-        static const std::vector<std::string> names{CATALOGUE(TS_LOOKUP_NAME)};                      \
-        return names;                                                                                \
-    }                                                                                                \
+    static const std::vector<std::string>& componentNames();                                         \
     /* The component classes in index order: how to make one, and whether a class is this one. */    \
-    static const std::vector<const Ecs::ComponentType*>& componentTypes() {                          \
-        static const std::vector<const Ecs::ComponentType*> types{CATALOGUE(TS_LOOKUP_TYPE)};        \
-        return types;                                                                                \
-    }                                                                                                \
+    static const std::vector<const Ecs::ComponentType*>& componentTypes();                           \
     /* Calls visit(std::type_identity<C>{}) with the class C at the index; false for an index     */ \
-    /* outside the table. */                                                                         \
+    /* outside the table. A visitor that uses C needs the listener classes too (Listeners.h).     */ \
     template <class Visit>                                                                           \
-    static bool VisitComponentClass(int index, Visit&& visit) {                                      \
+    [[nodiscard]] static bool VisitComponentClass(int index, Visit&& visit) {                        \
         switch (index) {                                                                             \
             CATALOGUE(TS_LOOKUP_VISIT)                                                               \
             default:                                                                                 \
@@ -147,59 +154,20 @@ public:                                                                         
         }                                                                                            \
     }                                                                                                \
     /* A component of the class at the index from the context's pool for it, with every field at */  \
-    /* its zero value (pooled objects keep their old values). Hand it to the entity at the same  */  \
-    /* index, or give it back with context.GetComponentPool(index).Push(c).                      */  \
-    static Ecs::IComponent* CreateEmptyComponent(Ecs::Context& context, int index) {                 \
-        Ecs::IComponent* created = nullptr;                                                          \
-        VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {                             \
-            auto* c = static_cast<C*>(context.GetComponentPool(index).Get());                        \
-            if constexpr (!std::is_empty_v<C>) {                                                     \
-                *c = C{};                                                                            \
-            }                                                                                        \
-            created = c;                                                                             \
-        });                                                                                          \
-        return created;                                                                              \
-    }
+    /* its zero value (pooled objects keep their old values); null for an index outside the     */   \
+    /* table. Hand it to the entity at the same index, or give it back with                      */  \
+    /* context.GetComponentPool(index).Push(c).                                                   */ \
+    static Ecs::IComponent* CreateEmptyComponent(Ecs::Context& context, int index);
 
 // --- matchers -----------------------------------------------------------------------------------
 
-#define TS_MATCHER(Name, name, Class, KIND, UNIQ, SHARE)          \
-    static const Ecs::Matcher& Name() {                           \
-        static const Ecs::Matcher matcher = Single(Lookup::Name); \
-        return matcher;                                           \
-    }
-
-// The compound-matcher factories of a context's matcher class, and the single-component matcher
-// built for each cached slot. Every matcher gets the context's names for its text form.
-template <class Lookup>
-class ContextMatchers {
-public:
-    static Ecs::Matcher AllOf(std::span<const int> indices) { return Named(Ecs::AllOf(indices)); }
-    static Ecs::Matcher AllOf(std::initializer_list<int> indices) { return Named(Ecs::AllOf(indices)); }
-    static Ecs::Matcher AllOf(std::span<const Ecs::Matcher> matchers) { return Named(Ecs::AllOf(matchers)); }
-    static Ecs::Matcher AllOf(std::initializer_list<Ecs::Matcher> matchers) {
-        return Named(Ecs::AllOf(matchers));
-    }
-    static Ecs::Matcher AnyOf(std::span<const int> indices) { return Named(Ecs::AnyOf(indices)); }
-    static Ecs::Matcher AnyOf(std::initializer_list<int> indices) { return Named(Ecs::AnyOf(indices)); }
-    static Ecs::Matcher AnyOf(std::span<const Ecs::Matcher> matchers) { return Named(Ecs::AnyOf(matchers)); }
-    static Ecs::Matcher AnyOf(std::initializer_list<Ecs::Matcher> matchers) {
-        return Named(Ecs::AnyOf(matchers));
-    }
-
-protected:
-    static Ecs::Matcher Single(int index) { return Named(Ecs::AllOf({index})); }
-
-private:
-    static Ecs::Matcher Named(Ecs::Matcher m) {
-        m.componentNames(Lookup::componentNames());
-        return m;
-    }
-};
+// Catalogue consumer: the cached single-component matcher of each row.
+#define TS_MATCHER(Name, name, Class, KIND, UNIQ, SHARE) static const Ecs::Matcher& Name();
 
 // --- entity accessors ---------------------------------------------------------------------------
-// Inside an entity class whose alias Lookup names its lookup table.
 
+// The members that only forward to the entity are defined here, so that they cost no call; the
+// rest is defined in the context's source file.
 #define TS_ENTITY_VALUE(Name, name, Class, OVERRIDE)                                 \
     ::Class& name() const OVERRIDE {                                                 \
         return Get<::Class>(Lookup::Name);                                           \
@@ -218,11 +186,8 @@ private:
     void Remove##Name() OVERRIDE {                                                   \
         RemoveComponent(Lookup::Name);                                               \
     }
-
 #define TS_ENTITY_FLAG_AS(property, Name, name, Class, OVERRIDE) \
-    static ::Class& name##Component() {                          \
-        return Ecs::SharedFlagInstance<::Class>();               \
-    }                                                            \
+    static ::Class& name##Component();                           \
     bool property() const OVERRIDE {                             \
         return HasComponent(Lookup::Name);                       \
     }                                                            \
@@ -232,58 +197,22 @@ private:
 #define TS_ENTITY_FLAG(Name, name, Class, OVERRIDE) TS_ENTITY_FLAG_AS(is##Name, Name, name, Class, OVERRIDE)
 #define TS_ENTITY_CAN_FLAG(Name, name, Class, OVERRIDE) \
     TS_ENTITY_FLAG_AS(can##Name, Name, name, Class, OVERRIDE)
-
 // A listener component has the value members over its list, and the listener-list methods, which
-// keep one list object through every replacement: it is the list that event delivery walks.
-#define TS_ENTITY_LISTENER(Name, name, Class, OVERRIDE)                                            \
-    ::Class& name() const {                                                                        \
-        return Get<::Class>(Lookup::Name);                                                         \
-    }                                                                                              \
-    bool has##Name() const {                                                                       \
-        return HasComponent(Lookup::Name);                                                         \
-    }                                                                                              \
-    void Add##Name(Ecs::ListenerList<I##Name> newValue) {                                          \
-        auto* c = CreateComponent<::Class>(Lookup::Name);                                          \
-        c->value = std::move(newValue);                                                            \
-        AddComponent(Lookup::Name, c);                                                             \
-    }                                                                                              \
-    void Replace##Name(Ecs::ListenerList<I##Name> newValue) {                                      \
-        auto* c = CreateComponent<::Class>(Lookup::Name);                                          \
-        c->value = std::move(newValue);                                                            \
-        ReplaceComponent(Lookup::Name, c);                                                         \
-    }                                                                                              \
-    void Remove##Name() {                                                                          \
-        RemoveComponent(Lookup::Name);                                                             \
-    }                                                                                              \
-    static_assert(std::is_polymorphic_v<I##Name>, "no listener interface I" #Name " is declared"); \
-    /* Appends the listener (a second time when it is already there). */                           \
-    void Add##Name(I##Name* value) {                                                               \
-        Ecs::ListenerList<I##Name> listeners;                                                      \
-        if (has##Name()) {                                                                         \
-            listeners = name().value;                                                              \
-        }                                                                                          \
-        if (!listeners) {                                                                          \
-            listeners = Ecs::MakeListenerList<I##Name>();                                          \
-        }                                                                                          \
-        listeners->push_back(value);                                                               \
-        Replace##Name(std::move(listeners));                                                       \
-    }                                                                                              \
-    /* Takes out the listener's first occurrence; fails when the entity has no such component. */  \
-    void Remove##Name(I##Name* value, bool removeComponentWhenEmpty) {                             \
-        Ecs::ListenerList<I##Name> listeners = name().value;                                       \
-        if (listeners) {                                                                           \
-            auto it = std::find(listeners->begin(), listeners->end(), value);                      \
-            if (it != listeners->end()) {                                                          \
-                listeners->erase(it);                                                              \
-            }                                                                                      \
-        }                                                                                          \
-        if (removeComponentWhenEmpty && (!listeners || listeners->empty())) {                      \
-            Remove##Name();                                                                        \
-        } else {                                                                                   \
-            Replace##Name(std::move(listeners));                                                   \
-        }                                                                                          \
-    }
+// keep one list object through every replacement: it is the list that event delivery walks. Its
+// class is complete only beside its interfaces, so all of them are defined in the source file.
+#define TS_ENTITY_LISTENER(Name, name, Class, OVERRIDE)                                           \
+    ::Class& name() const;                                                                        \
+    bool has##Name() const;                                                                       \
+    void Add##Name(Ecs::ListenerList<I##Name> newValue);                                          \
+    void Replace##Name(Ecs::ListenerList<I##Name> newValue);                                      \
+    void Remove##Name();                                                                          \
+    /* Appends the listener (a second time when it is already there). */                          \
+    void Add##Name(I##Name* value);                                                               \
+    /* Takes out the listener's first occurrence; fails when the entity has no such component. */ \
+    void Remove##Name(I##Name* value, bool removeComponentWhenEmpty);
 
+// Catalogue consumer: the accessors of each row, inside an entity class whose alias Lookup names
+// its lookup table.
 #define TS_ENTITY_MEMBERS(Name, name, Class, KIND, UNIQ, SHARE) \
     TS_ENTITY_##KIND(Name, name, Class, TS_OVERRIDE_##SHARE)
 
@@ -319,64 +248,22 @@ private:
 // classes. The holder is the single entity of the group of the component's matcher.
 
 #define TS_CONTEXT_UNIQUE_VALUE(Name, name, Class)                                      \
-    EntityClass* name##Entity() {                                                       \
-        return GetGroup(Matchers::Name()).GetSingleEntity();                            \
-    }                                                                                   \
+    EntityClass* name##Entity();                                                        \
     /* Fails when no entity holds the component. */                                     \
-    ::Class& name() {                                                                   \
-        EntityClass* holder = name##Entity();                                           \
-        if (!holder) {                                                                  \
-            UniqueComponentErrors::ThrowNoHolder(*this, #Name, #Class, #name);          \
-        }                                                                               \
-        return holder->name();                                                          \
-    }                                                                                   \
-    bool has##Name() {                                                                  \
-        return name##Entity() != nullptr;                                               \
-    }                                                                                   \
+    ::Class& name();                                                                    \
+    bool has##Name();                                                                   \
     /* A new entity holding the component; fails when an entity already holds it. */    \
-    EntityClass* Set##Name(TS_PARAMS(Class)) {                                          \
-        if (has##Name()) {                                                              \
-            UniqueComponentErrors::ThrowCouldNotSet(*this, #Name, #Class, #name);       \
-        }                                                                               \
-        EntityClass* entity = CreateEntity();                                           \
-        entity->Add##Name(TS_ARGS(Class));                                              \
-        return entity;                                                                  \
-    }                                                                                   \
+    EntityClass* Set##Name(TS_PARAMS(Class));                                           \
     /* Replaces the component on the holder, or sets it when there is none. */          \
-    void Replace##Name(TS_PARAMS(Class)) {                                              \
-        EntityClass* holder = name##Entity();                                           \
-        if (!holder) {                                                                  \
-            Set##Name(TS_ARGS(Class));                                                  \
-        } else {                                                                        \
-            holder->Replace##Name(TS_ARGS(Class));                                      \
-        }                                                                               \
-    }                                                                                   \
+    void Replace##Name(TS_PARAMS(Class));                                               \
     /* Destroys the holder with all its components; does nothing when there is none. */ \
-    void Remove##Name() {                                                               \
-        if (EntityClass* holder = name##Entity()) {                                     \
-            holder->Destroy();                                                          \
-        }                                                                               \
-    }
+    void Remove##Name();
 
 #define TS_CONTEXT_UNIQUE_FLAG_AS(property, Name, name)                        \
-    EntityClass* name##Entity() {                                              \
-        return GetGroup(Matchers::Name()).GetSingleEntity();                   \
-    }                                                                          \
-    bool property() {                                                          \
-        return name##Entity() != nullptr;                                      \
-    }                                                                          \
+    EntityClass* name##Entity();                                               \
+    bool property();                                                           \
     /* True makes a new entity holding the flag, false destroys the holder. */ \
-    void property(bool value) {                                                \
-        EntityClass* holder = name##Entity();                                  \
-        if (value == (holder != nullptr)) {                                    \
-            return;                                                            \
-        }                                                                      \
-        if (value) {                                                           \
-            CreateEntity()->property(true);                                    \
-        } else {                                                               \
-            holder->Destroy();                                                 \
-        }                                                                      \
-    }
+    void property(bool value);
 #define TS_CONTEXT_UNIQUE_FLAG(Name, name, Class) TS_CONTEXT_UNIQUE_FLAG_AS(is##Name, Name, name)
 #define TS_CONTEXT_UNIQUE_CAN_FLAG(Name, name, Class) TS_CONTEXT_UNIQUE_FLAG_AS(can##Name, Name, name)
 

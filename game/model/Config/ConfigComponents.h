@@ -4,16 +4,15 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
+#include "ecs/EntityRef.h"
 #include "game/model/Catalogue/Catalogue.h"
-#include "game/model/Config/ConfigListeners.h"
+#include "game/model/Config/ConfigForward.h"
 #include "game/model/Records/IntVector2.h"
 #include "game/model/Records/Vector2.h"
 #include "game/model/Shared/SharedComponents.h"
 
-class ConfigEntity;
-
 // Config id to config entity, in load order.
-using ConfigEntityMap = Base::OrderedMap<std::string, ConfigEntity*>;
+using ConfigEntityMap = Base::OrderedMap<std::string, ConfigEntityRef>;
 // Colour index to number of blocks of that colour.
 using ColorPool = Base::OrderedMap<int, int>;
 // Score threshold to weight, in the order written.
@@ -65,7 +64,5 @@ using WeightByScore = Base::OrderedMap<int, float>;
 // The board cell for the tutorial piece of each tray slot.
 #define COMPONENT_FIELDS_TutorialConfigComponent(F) F(std::vector<IntVector2>, piecePositions, PiecePositions)
 // clang-format on
-
-TS_CHECK_CATALOGUE(CONFIG_COMPONENTS);
 
 CONFIG_COMPONENTS(TS_DEFINE_COMPONENT)

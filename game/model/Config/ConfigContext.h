@@ -2,6 +2,7 @@
 
 #include "ecs/Context.h"
 #include "game/model/Config/ConfigEntity.h"
+#include "game/model/Config/ConfigListeners.h"
 #include "game/model/Config/ConfigMatcher.h"
 
 // The config context ("Config"), with the context-level accessors of its uniques (Config, LifeConfig,

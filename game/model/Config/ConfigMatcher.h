@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/model/Catalogue/ContextMatchers.h"
 #include "game/model/Config/ConfigComponentsLookup.h"
 
 // One cached matcher per component of the config context, and the compound-matcher factories

@@ -2,8 +2,14 @@
 
 #include <vector>
 
+#include "game/model/Animation/AnimationContext.h"
+#include "game/model/Config/ConfigContext.h"
 #include "game/model/Contexts.h"
 #include "game/model/Events/EventSystem.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Input/InputContext.h"
+#include "game/model/Player/PlayerContext.h"
+#include "game/model/Ui/UiContext.h"
 
 // The 41 events of the data model, one event system class each (PositionEventSystem, ...).
 //

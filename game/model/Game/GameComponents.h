@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "ecs/EntityRef.h"
+#include "game/model/Animation/AnimationForward.h"
 #include "game/model/Catalogue/Catalogue.h"
-#include "game/model/Game/GameListeners.h"
+#include "game/model/Game/GameForward.h"
 #include "game/model/Records/Array2D.h"
 #include "game/model/Records/GameSessionData.h"
 #include "game/model/Records/IntVector2.h"
@@ -14,12 +16,10 @@
 #include "game/model/Records/Vector3.h"
 #include "game/model/Shared/SharedComponents.h"
 
-class AnimationEntity;
-class GameEntity;
-
 // The components of the game context: the board, its tiles and blocks, the tray and its pieces,
 // the camera, the running session, the commands through which the rules schedule their work, and
-// the listener lists of its events. One row per component in index order (see Catalogue.h).
+// the listener lists of its events (their classes are in GameListeners.h). One row per component
+// in index order (see Catalogue.h).
 
 // clang-format off
 #define GAME_COMPONENTS(X)                                                                                      \
@@ -105,9 +105,9 @@ class GameEntity;
 // Local rotation of the entity's view, as Euler angles.
 #define COMPONENT_FIELDS_AngleComponent(F) F(Vector3, value, Value)
 // The animation entities that currently drive this entity.
-#define COMPONENT_FIELDS_AnimatingEntityComponent(F) F(std::vector<AnimationEntity*>, animationEntities, AnimationEntities)
+#define COMPONENT_FIELDS_AnimatingEntityComponent(F) F(std::vector<AnimationEntityRef>, animationEntities, AnimationEntities)
 // On the board: the tile of each cell [x, y]; none where the board has no tile.
-#define COMPONENT_FIELDS_BePlacedComponent(F) F(Array2D<GameEntity*>, tiles, Tiles)
+#define COMPONENT_FIELDS_BePlacedComponent(F) F(Array2D<GameEntityRef>, tiles, Tiles)
 // Colour index of a block; the key of the entity index "BlockColor".
 #define COMPONENT_FIELDS_BlockColorComponent(F) F(int, index, Index)
 // The main camera's transform.
@@ -117,9 +117,9 @@ class GameEntity;
 // Points to add to the session score.
 #define COMPONENT_FIELDS_ChangeScoreCommand(F) F(int, value, Value)
 // The released piece, to be checked for placement.
-#define COMPONENT_FIELDS_ControlPlacePieceCommand(F) F(GameEntity*, value, Value)
+#define COMPONENT_FIELDS_ControlPlacePieceCommand(F) F(GameEntityRef, value, Value)
 // The blocks damaged by the last clearing.
-#define COMPONENT_FIELDS_DamageBlocksCommand(F) F(std::vector<GameEntity*>, list, List)
+#define COMPONENT_FIELDS_DamageBlocksCommand(F) F(std::vector<GameEntityRef>, list, List)
 // The cell of the placed block whose group damaged this block.
 #define COMPONENT_FIELDS_DamagedPositionComponent(F) F(IntVector2, value, Value)
 // Seconds until a command executes.
@@ -127,7 +127,7 @@ class GameEntity;
 // The running game's session record, shared with the saved level.
 #define COMPONENT_FIELDS_GameSessionComponent(F) F(std::shared_ptr<GameSessionData>, data, Data)
 // The occupant of each cell [x, y] of a grid entity.
-#define COMPONENT_FIELDS_GridComponent(F) F(Array2D<GameEntity*>, array, Array)
+#define COMPONENT_FIELDS_GridComponent(F) F(Array2D<GameEntityRef>, array, Array)
 // A grid entity's size in cells.
 #define COMPONENT_FIELDS_GridSizeComponent(F) F(IntVector2, value, Value)
 // The level to load.
@@ -137,31 +137,29 @@ class GameEntity;
 // The camera's base orthographic size, zoom factor and aspect multiplier.
 #define COMPONENT_FIELDS_OrthographicComponent(F) F(float, size, Size) F(float, zoom, Zoom) F(float, multiplier, Multiplier)
 // The grid entity (board, tray or piece) that holds this entity.
-#define COMPONENT_FIELDS_ParentGridComponent(F) F(GameEntity*, value, Value)
+#define COMPONENT_FIELDS_ParentGridComponent(F) F(GameEntityRef, value, Value)
 // The id of a piece's configuration.
 #define COMPONENT_FIELDS_PieceComponent(F) F(std::string, pieceId, PieceId)
 // Counter-clockwise quarter turns of a piece, 0 to 3.
 #define COMPONENT_FIELDS_PieceRotationComponent(F) F(int, value, Value)
 // The blocks just placed on the board.
-#define COMPONENT_FIELDS_PlaceBlocksCommand(F) F(std::vector<GameEntity*>, list, List)
+#define COMPONENT_FIELDS_PlaceBlocksCommand(F) F(std::vector<GameEntityRef>, list, List)
 // The piece whose blocks move onto the board.
-#define COMPONENT_FIELDS_PlacePieceCommand(F) F(GameEntity*, value, Value)
+#define COMPONENT_FIELDS_PlacePieceCommand(F) F(GameEntityRef, value, Value)
 // Local position of the entity's view; on the camera entity, the camera's position.
 #define COMPONENT_FIELDS_PositionComponent(F) F(Vector3, value, Value)
 // The block to take off the board.
-#define COMPONENT_FIELDS_RemoveBlockCommand(F) F(GameEntity*, entity, Entity)
+#define COMPONENT_FIELDS_RemoveBlockCommand(F) F(GameEntityRef, entity, Entity)
 // The colour index whose blocks the booster removes.
 #define COMPONENT_FIELDS_RemoveBlocksByColorCommand(F) F(int, colorIndex, ColorIndex)
 // Local scale of the entity's view.
 #define COMPONENT_FIELDS_ScaleComponent(F) F(Vector3, value, Value)
 // A tutorial video, as text.
 #define COMPONENT_FIELDS_VideoTutorialComponent(F) F(std::string, value, Value)
-// The entity's view.
-#define COMPONENT_FIELDS_ViewComponent(F) F(ViewController*, controller, Controller)
+// The entity's view: its controller behaviour, read back with As<ViewController>().
+#define COMPONENT_FIELDS_ViewComponent(F) F(BehaviourRef, controller, Controller)
 // An engine object under which the entity's view is placed.
 #define COMPONENT_FIELDS_ViewParentComponent(F) F(GameObjectRef, value, Value)
 // clang-format on
-
-TS_CHECK_CATALOGUE(GAME_COMPONENTS);
 
 GAME_COMPONENTS(TS_DEFINE_COMPONENT)

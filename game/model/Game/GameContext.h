@@ -2,6 +2,7 @@
 
 #include "ecs/Context.h"
 #include "game/model/Game/GameEntity.h"
+#include "game/model/Game/GameListeners.h"
 #include "game/model/Game/GameMatcher.h"
 
 // The game context ("Game"): the live game, with the context-level accessors of its uniques

@@ -7,7 +7,9 @@
 // component N the property n(), hasN(), AddN, ReplaceN and RemoveN with one argument per field;
 // for a flag isN() and isN(bool) (canCollide, canDrag), and the shared flag object nComponent();
 // for a listener component also AddNListener(listener) and RemoveNListener(listener,
-// removeComponentWhenEmpty). Writing a component's fields in place notifies nobody.
+// removeComponentWhenEmpty), whose classes and interfaces are in GameListeners.h. Writing a
+// component's fields in place notifies nobody. What the class does not define itself is defined in
+// GameContext.cpp.
 class GameEntity final : public Ecs::Entity GAME_COMPONENTS(TS_ENTITY_BASE) {
     using Lookup = GameComponentsLookup;
 

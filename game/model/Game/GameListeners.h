@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "ecs/Listeners.h"
+#include "game/model/Game/GameComponents.h"
+#include "game/model/Game/GameForward.h"
 #include "game/model/Records/ObjectRef.h"
 #include "game/model/Records/Vector3.h"
-
-class GameEntity;
 
 // The listeners of the game context's events: one interface per event, with one method that
 // takes the changed entity and then the fields of the watched component. A Removed event, and
 // any event of a flag, passes the entity alone. Listeners register through the listener-list
-// methods of the entity (AddPositionListener, RemovePositionListener, ...).
+// methods of the entity (AddPositionListener, RemovePositionListener, ...). The listener
+// components that hold their lists follow the interfaces.
 
 class IAngleListener {
 public:
@@ -41,7 +43,7 @@ public:
 class IControlPlacePieceCommandListener {
 public:
     virtual ~IControlPlacePieceCommandListener() = default;
-    virtual void OnControlPlacePieceCommand(GameEntity& entity, GameEntity* value) = 0;
+    virtual void OnControlPlacePieceCommand(GameEntity& entity, GameEntityRef value) = 0;
 };
 
 class ICreateNewPiecesCommandListener {
@@ -53,7 +55,7 @@ public:
 class IDamageBlocksCommandListener {
 public:
     virtual ~IDamageBlocksCommandListener() = default;
-    virtual void OnDamageBlocksCommand(GameEntity& entity, const std::vector<GameEntity*>& list) = 0;
+    virtual void OnDamageBlocksCommand(GameEntity& entity, const std::vector<GameEntityRef>& list) = 0;
 };
 
 class IDestroyedListener {
@@ -113,7 +115,7 @@ public:
 class IParentGridListener {
 public:
     virtual ~IParentGridListener() = default;
-    virtual void OnParentGrid(GameEntity& entity, GameEntity* value) = 0;
+    virtual void OnParentGrid(GameEntity& entity, GameEntityRef value) = 0;
 };
 
 class IParentGridRemovedListener {
@@ -125,13 +127,13 @@ public:
 class IPlaceBlocksCommandListener {
 public:
     virtual ~IPlaceBlocksCommandListener() = default;
-    virtual void OnPlaceBlocksCommand(GameEntity& entity, const std::vector<GameEntity*>& list) = 0;
+    virtual void OnPlaceBlocksCommand(GameEntity& entity, const std::vector<GameEntityRef>& list) = 0;
 };
 
 class IPlacePieceCommandListener {
 public:
     virtual ~IPlacePieceCommandListener() = default;
-    virtual void OnPlacePieceCommand(GameEntity& entity, GameEntity* value) = 0;
+    virtual void OnPlacePieceCommand(GameEntity& entity, GameEntityRef value) = 0;
 };
 
 class IPositionListener {
@@ -161,7 +163,7 @@ public:
 class IViewParentListener {
 public:
     virtual ~IViewParentListener() = default;
-    virtual void OnViewParent(GameEntity& entity, GameObjectRef value) = 0;
+    virtual void OnViewParent(GameEntity& entity, const GameObjectRef& value) = 0;
 };
 
 class IViewParentRemovedListener {
@@ -169,3 +171,5 @@ public:
     virtual ~IViewParentRemovedListener() = default;
     virtual void OnViewParentRemoved(GameEntity& entity) = 0;
 };
+
+GAME_COMPONENTS(TS_DEFINE_LISTENER_COMPONENTS)

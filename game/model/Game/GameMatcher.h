@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/model/Catalogue/ContextMatchers.h"
 #include "game/model/Game/GameComponentsLookup.h"
 
 // One cached matcher per component of the game context (GameMatcher::Position(): all of

@@ -23,6 +23,4 @@
 #define COMPONENT_FIELDS_InputUpComponent(F) F(Vector3, value, Value)
 // clang-format on
 
-TS_CHECK_CATALOGUE(INPUT_COMPONENTS);
-
 INPUT_COMPONENTS(TS_DEFINE_COMPONENT)

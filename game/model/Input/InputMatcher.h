@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/model/Catalogue/ContextMatchers.h"
 #include "game/model/Input/InputComponentsLookup.h"
 
 // One cached matcher per component of the input context, and the compound-matcher factories

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "game/model/Catalogue/Catalogue.h"
-#include "game/model/Player/PlayerListeners.h"
 #include "game/model/Records/GameSessionData.h"
 #include "game/model/Shared/SharedComponents.h"
+
+// Level id to best score, in the order the levels were first scored.
+using LevelScoreMap = Base::OrderedMap<std::string, std::int64_t>;
+// Level id to play count.
+using PlayedLevelMap = Base::OrderedMap<std::string, int>;
 
 // The components of the player context: the profile (high scores, played levels, theme), the
 // saved running level and the commands of the player systems. Lookup names and field names are
@@ -54,7 +60,5 @@
 #define COMPONENT_FIELDS_TimeComponent(F) F(double, value, Value)
 #define COMPONENT_FIELDS_TimerComponent(F) F(double, value, Value)
 // clang-format on
-
-TS_CHECK_CATALOGUE(PLAYER_COMPONENTS);
 
 PLAYER_COMPONENTS(TS_DEFINE_COMPONENT)

@@ -2,6 +2,7 @@
 
 #include "ecs/Context.h"
 #include "game/model/Player/PlayerEntity.h"
+#include "game/model/Player/PlayerListeners.h"
 #include "game/model/Player/PlayerMatcher.h"
 
 // The player context ("Player"), with the context-level accessors of its uniques (LevelScores, PlayedLevels,

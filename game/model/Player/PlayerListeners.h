@@ -4,18 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "base/OrderedMap.h"
-
-class PlayerEntity;
-
-// Level id to best score, in the order the levels were first scored.
-using LevelScoreMap = Base::OrderedMap<std::string, std::int64_t>;
-// Level id to play count.
-using PlayedLevelMap = Base::OrderedMap<std::string, int>;
+#include "ecs/Listeners.h"
+#include "game/model/Player/PlayerComponents.h"
+#include "game/model/Player/PlayerForward.h"
 
 // The listeners of the player context's events: one interface per event, with one method that
 // takes the changed entity and then the fields of the watched component (the entity alone for a
-// Removed event and for a flag).
+// Removed event and for a flag). The listener components that hold their lists follow the
+// interfaces.
 
 class ILevelScoresListener {
 public:
@@ -53,3 +49,5 @@ public:
     virtual void OnTheme(PlayerEntity& entity, const std::string& current,
                          const std::vector<std::string>& purchasedThemes) = 0;
 };
+
+PLAYER_COMPONENTS(TS_DEFINE_LISTENER_COMPONENTS)

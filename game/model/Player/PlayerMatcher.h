@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/model/Catalogue/ContextMatchers.h"
 #include "game/model/Player/PlayerComponentsLookup.h"
 
 // One cached matcher per component of the player context, and the compound-matcher factories

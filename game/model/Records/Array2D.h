@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
-#include <string>
 #include <vector>
+
+// Raises std::out_of_range for a cell outside an array of the given size.
+[[noreturn]] void ThrowCellOutsideArray(int x, int y, int width, int height);
 
 // A two-dimensional array indexed [x, y], as the grids of the board, the tray and the pieces
 // hold their cells. Cells start at their type's zero value (no entity, for entity cells).
@@ -30,9 +31,7 @@ public:
 private:
     std::size_t At(int x, int y) const {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-            throw std::out_of_range("Cell [" + std::to_string(x) + ", " + std::to_string(y) +
-                                    "] is outside the array of " + std::to_string(width_) + " x " +
-                                    std::to_string(height_) + "!");
+            ThrowCellOutsideArray(x, y, width_, height_);
         }
         return static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(y);
     }

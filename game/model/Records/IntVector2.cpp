@@ -1,6 +1,7 @@
 #include "game/model/Records/IntVector2.h"
 
 #include "base/Format.h"
+#include "base/Value.h"
 
 bool IntVector2::Equals(const Base::Value& other) const {
     const IntVector2* v = other.TryGet<IntVector2>();

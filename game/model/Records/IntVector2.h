@@ -2,9 +2,12 @@
 
 #include <string>
 
-#include "base/Value.h"
 #include "game/model/Records/Vector2.h"
 #include "game/model/Records/Vector3.h"
+
+namespace Base {
+class Value;
+}
 
 // The integer coordinate of a cell (or the size of a grid) on the board, in a piece and in the
 // tray. A value type; the default is (0, 0).

@@ -1,35 +1,23 @@
 #pragma once
 
-// References to objects that live in the engine or in the presentation, held by components
-// without the data model knowing their classes.
+// References to engine objects that components hold. A reference to a scene object, a transform
+// or a behaviour carries the object's lifetime token: once the scene has destroyed the object it
+// reads back as none, and a behaviour is read back as the class it was made from with the checked
+// cast As<T>(). Sprites are resources shared by whoever shows them: a component holds one of the
+// owners, and two references are equal when they hold the same sprite.
 
-// The base of every view; components hold a view by pointer.
-class ViewController;
+#include <memory>
 
-// An engine object (a scene object, its transform, a sprite), by address. The data model only
-// stores and compares it; the side that made it reads it back as the class it was made from.
-template <class Tag>
-class ObjectRef {
-public:
-    ObjectRef() = default;
-    explicit ObjectRef(void* object) : object_(object) {}
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
 
-    void* Get() const { return object_; }
-    template <class T>
-    T* As() const {
-        return static_cast<T*>(object_);
-    }
-    explicit operator bool() const { return object_ != nullptr; }
-    friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
+namespace Engine {
+class Sprite;
+}
 
-private:
-    void* object_ = nullptr;
-};
-
-struct GameObjectTag;
-struct TransformTag;
-struct SpriteTag;
-
-using GameObjectRef = ObjectRef<GameObjectTag>;
-using TransformRef = ObjectRef<TransformTag>;
-using SpriteRef = ObjectRef<SpriteTag>;
+using GameObjectRef = Engine::Ref<Engine::GameObject>;
+using TransformRef = Engine::Ref<Engine::Transform>;
+using BehaviourRef = Engine::Ref<Engine::Behaviour>;
+using SpriteRef = std::shared_ptr<const Engine::Sprite>;

@@ -10,6 +10,7 @@
 #include "game/model/Player/PlayerContext.h"
 #include "game/model/Serialization/JsonFieldCodec.h"
 #include "game/model/Serialization/JsonTextReader.h"
+#include "game/model/Serialization/JsonTextWriter.h"
 #include "game/model/Ui/UiContext.h"
 
 namespace {
@@ -21,6 +22,7 @@ using EntityJson::JsonPath;
 using EntityJson::JsonSyntaxError;
 using EntityJson::JsonTextReader;
 using EntityJson::JsonTextSource;
+using EntityJson::JsonTextWriter;
 
 // The lookup table of each entity class.
 template <class TEntity>
@@ -74,7 +76,8 @@ PooledComponent ReadComponentObject(TContext& context, int index, Src& src, cons
         EntityJson::FailKind(src, at, "a component object");
     }
     PooledComponent result;
-    Lookup::VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {
+    // The caller has checked the index against the table.
+    (void)Lookup::VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {
         if (!EntityJson::ComponentHasJsonForm<C>()) {
             at.Fail("the component holds references that have no JSON form");
         }
@@ -194,20 +197,69 @@ std::vector<EntityExtensions::EntityOf<TContext>*> ReadGroup(TContext& context, 
     return entities;
 }
 
+// The entities of a group in ascending creation index.
+template <class TEntity>
+std::vector<const TEntity*> ByCreationIndex(const Ecs::GroupOf<TEntity>& group) {
+    std::vector<const TEntity*> entities;
+    entities.reserve(static_cast<std::size_t>(group.count()));
+    for (int i = 0; i < group.count(); ++i) {
+        entities.push_back(group.At(static_cast<std::size_t>(i)));
+    }
+    std::sort(entities.begin(), entities.end(),
+              [](const TEntity* a, const TEntity* b) { return a->creationIndex() < b->creationIndex(); });
+    return entities;
+}
+
+// Whether ToDict takes the component at the index.
+template <class TEntity>
+bool TakesComponent(const TEntity& entity, int index,
+                    const EntityExtensions::ComponentTypes& componentTypes) {
+    using Lookup = typename LookupOf<TEntity>::type;
+    return entity.HasComponent(index) &&
+           (componentTypes.empty() || IsListed(componentTypes, Lookup::componentTypes()[index]));
+}
+
+// Room for the text of a typical entity, so that writing it seldom grows the string.
+constexpr std::size_t kTextRoom = 1024;
+
+// The text of ToDict(entity, componentTypes).
+template <class TEntity>
+void WriteEntityText(JsonTextWriter& w, const TEntity& entity,
+                     const EntityExtensions::ComponentTypes& componentTypes) {
+    using Lookup = typename LookupOf<TEntity>::type;
+    const auto& names = Lookup::componentNames();
+    w.Raw('{');
+    bool first = true;
+    for (int index = 0; index < Lookup::TotalComponents; ++index) {
+        if (!TakesComponent(entity, index, componentTypes)) {
+            continue;
+        }
+        // Every index below TotalComponents names a class.
+        (void)Lookup::VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {
+            if (EntityJson::ComponentHasJsonForm<C>()) {
+                const std::string& name = names[static_cast<std::size_t>(index)];
+                // A lookup name is an identifier: it needs no escapes.
+                w.Name(name, first);
+                EntityJson::WriteComponentText(w, entity.template Get<C>(index), JsonPath(name));
+            }
+        });
+    }
+    w.Raw('}');
+}
+
 }  // namespace
 
 template <class TEntity>
 Json EntityExtensions::ToDict(const TEntity& entity, const ComponentTypes& componentTypes) {
     using Lookup = typename LookupOf<TEntity>::type;
     const auto& names = Lookup::componentNames();
-    const auto& types = Lookup::componentTypes();
     Json out = EntityJson::ObjectWithRoom(static_cast<std::size_t>(entity.componentCount()));
     for (int index = 0; index < Lookup::TotalComponents; ++index) {
-        if (!entity.HasComponent(index) ||
-            (!componentTypes.empty() && !IsListed(componentTypes, types[index]))) {
+        if (!TakesComponent(entity, index, componentTypes)) {
             continue;
         }
-        Lookup::VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {
+        // Every index below TotalComponents names a class.
+        (void)Lookup::VisitComponentClass(index, [&]<class C>(std::type_identity<C>) {
             if (EntityJson::ComponentHasJsonForm<C>()) {
                 out.emplace(names[index], EntityJson::WriteComponent(entity.template Get<C>(index)));
             }
@@ -217,19 +269,37 @@ Json EntityExtensions::ToDict(const TEntity& entity, const ComponentTypes& compo
 }
 
 template <class TEntity>
+std::string EntityExtensions::ToDictText(const TEntity& entity, const ComponentTypes& componentTypes) {
+    std::string text;
+    text.reserve(kTextRoom);
+    JsonTextWriter w(text);
+    WriteEntityText(w, entity, componentTypes);
+    return text;
+}
+
+template <class TEntity>
 Json EntityExtensions::ToList(const Ecs::GroupOf<TEntity>& group, const ComponentTypes& componentTypes) {
-    std::vector<const TEntity*> entities;
-    entities.reserve(static_cast<std::size_t>(group.count()));
-    for (int i = 0; i < group.count(); ++i) {
-        entities.push_back(group.At(static_cast<std::size_t>(i)));
-    }
-    std::sort(entities.begin(), entities.end(),
-              [](const TEntity* a, const TEntity* b) { return a->creationIndex() < b->creationIndex(); });
     Json out = Json::array();
-    for (const TEntity* entity : entities) {
+    for (const TEntity* entity : ByCreationIndex(group)) {
         out.push_back(ToDict(*entity, componentTypes));
     }
     return out;
+}
+
+template <class TEntity>
+std::string EntityExtensions::ToListText(const Ecs::GroupOf<TEntity>& group,
+                                         const ComponentTypes& componentTypes) {
+    std::string text;
+    text.reserve(kTextRoom);
+    JsonTextWriter w(text);
+    w.Raw('[');
+    bool first = true;
+    for (const TEntity* entity : ByCreationIndex(group)) {
+        w.Next(first);
+        WriteEntityText(w, *entity, componentTypes);
+    }
+    w.Raw(']');
+    return text;
 }
 
 int EntityExtensions::GetComponentIndex(const Ecs::Context& context, std::string_view id) {
@@ -298,6 +368,9 @@ std::vector<EntityExtensions::EntityOf<TContext>*> EntityExtensions::Deserialize
 #define TS_ENTITY_EXTENSIONS_FOR(Entity, Context)                                                         \
     template Json EntityExtensions::ToDict<Entity>(const Entity&, const ComponentTypes&);                 \
     template Json EntityExtensions::ToList<Entity>(const Ecs::GroupOf<Entity>&, const ComponentTypes&);   \
+    template std::string EntityExtensions::ToDictText<Entity>(const Entity&, const ComponentTypes&);      \
+    template std::string EntityExtensions::ToListText<Entity>(const Ecs::GroupOf<Entity>&,                \
+                                                              const ComponentTypes&);                     \
     template PooledComponent EntityExtensions::DeserializeComponent<Context>(Context&, int, const Json&); \
     template Entity* EntityExtensions::DeserializeEntity<Context>(Context&, const Json&);                 \
     template std::vector<Entity*> EntityExtensions::DeserializeGroup<Context>(Context&, const Json&);     \

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -26,6 +27,12 @@ struct ComponentPoolReturn {
 // A component read from JSON that no entity holds yet: hand it to an entity with
 // entity.AddComponent(index, component.release()); dropped, it goes back to its context's pool.
 using PooledComponent = std::unique_ptr<Ecs::IComponent, ComponentPoolReturn>;
+
+// A JSON value of the library's other kinds (nlohmann::json above all), whose objects hold their
+// members sorted by name instead of in the order they were written.
+template <class J>
+concept UnorderedJson = nlohmann::detail::is_basic_json<std::remove_cvref_t<J>>::value &&
+    !std::is_same_v<std::remove_cvref_t<J>, nlohmann::ordered_json>;
 
 // Conversion of entities to and from JSON, keyed by the components' lookup names: the form in
 // which the saved game and the configuration files hold entities.
@@ -56,8 +63,20 @@ public:
     static nlohmann::ordered_json ToList(const Ecs::GroupOf<TEntity>& group,
                                          const ComponentTypes& componentTypes = {});
 
+    // The JSON text of ToDict(entity, componentTypes), written straight from the components: the
+    // same text as ToDict(...).dump(), without building the value first. A text field that is
+    // not UTF-8 raises EntityConversionException naming it, where dump() raises the library's
+    // error.
+    template <class TEntity>
+    static std::string ToDictText(const TEntity& entity, const ComponentTypes& componentTypes = {});
+
+    // The JSON text of ToList(group, componentTypes), written the same way.
+    template <class TEntity>
+    static std::string ToListText(const Ecs::GroupOf<TEntity>& group,
+                                  const ComponentTypes& componentTypes = {});
+
     // The index of the component whose lookup name is exactly `id` (case counts), or -1.
-    static int GetComponentIndex(const Ecs::Context& context, std::string_view id);
+    [[nodiscard]] static int GetComponentIndex(const Ecs::Context& context, std::string_view id);
 
     // A new component of the class at `index`, every field at its default and then each field
     // that a member of `data` names filled from it; members that name no field are ignored.
@@ -79,6 +98,16 @@ public:
     template <class TContext>
     static std::vector<EntityOf<TContext>*> DeserializeGroup(TContext& context,
                                                              const nlohmann::ordered_json& list);
+
+    // A value whose objects have lost their member order would add the components in the order
+    // of their names, without a word: such a value does not compile. Parse the text as ordered
+    // JSON, or read it with the FromText forms.
+    template <class TContext, UnorderedJson J>
+    static PooledComponent DeserializeComponent(TContext& context, int index, J&& data) = delete;
+    template <class TContext, UnorderedJson J>
+    static EntityOf<TContext>* DeserializeEntity(TContext& context, J&& dict) = delete;
+    template <class TContext, UnorderedJson J>
+    static std::vector<EntityOf<TContext>*> DeserializeGroup(TContext& context, J&& list) = delete;
 
     // DeserializeEntity and DeserializeGroup of the JSON value that `text` holds, read straight
     // from the text without building the value first: for long texts (a saved level) several

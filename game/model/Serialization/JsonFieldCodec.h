@@ -17,7 +17,8 @@
 // cells) have no JSON form; JsonFieldCodec<T>::supported is false for them.
 //
 // Reading goes through a source (JsonSource.h), so that a parsed value and JSON text are read by
-// the same rules.
+// the same rules. Writing makes either the parsed value (Write) or straight its text (WriteText),
+// by the same rules too: WriteText gives the text that dump() gives of Write's value.
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,7 @@
 #include "game/model/Records/Vector3.h"
 #include "game/model/Serialization/EntityConversionException.h"
 #include "game/model/Serialization/JsonSource.h"
+#include "game/model/Serialization/JsonTextWriter.h"
 
 namespace EntityJson {
 
@@ -238,9 +240,10 @@ struct JsonRecord<GameSessionData> {
     }
 };
 
-// Write(value) gives the JSON form of a field of type T; Read(source, field, at) fills the field
-// from the value a source (JsonSource.h) stands at or raises EntityConversionException.
-// `supported` tells whether T has a JSON form.
+// Write(value) gives the JSON form of a field of type T and WriteText(writer, value, at) writes its
+// text; Read(source, field, at) fills the field from the value a source (JsonSource.h) stands at.
+// Both raise EntityConversionException naming the place `at` (writing only for text that is not
+// UTF-8). `supported` tells whether T has a JSON form.
 template <class T, class Enable = void>
 struct JsonFieldCodec {
     static constexpr bool supported = false;
@@ -253,6 +256,7 @@ template <>
 struct JsonFieldCodec<bool> {
     static constexpr bool supported = true;
     static Json Write(bool v) { return v; }
+    static void WriteText(JsonTextWriter& w, bool v, const JsonPath&) { w.Bool(v); }
     template <class Src>
     static void Read(Src& src, bool& out, const JsonPath& at) {
         if (src.Kind() != JsonKind::Bool) {
@@ -266,6 +270,7 @@ template <class T>
 struct JsonFieldCodec<T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T>>> {
     static constexpr bool supported = true;
     static Json Write(T v) { return static_cast<std::int64_t>(v); }
+    static void WriteText(JsonTextWriter& w, T v, const JsonPath&) { w.Integer(v); }
     template <class Src>
     static void Read(Src& src, T& out, const JsonPath& at) {
         out = ReadInteger<T>(src, at);
@@ -277,6 +282,7 @@ struct JsonFieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     using Underlying = std::underlying_type_t<T>;
     static constexpr bool supported = std::is_signed_v<Underlying>;
     static Json Write(T v) { return static_cast<std::int64_t>(static_cast<Underlying>(v)); }
+    static void WriteText(JsonTextWriter& w, T v, const JsonPath&) { w.Integer(static_cast<Underlying>(v)); }
     template <class Src>
     static void Read(Src& src, T& out, const JsonPath& at) {
         out = static_cast<T>(ReadInteger<Underlying>(src, at));
@@ -287,6 +293,7 @@ template <>
 struct JsonFieldCodec<float> {
     static constexpr bool supported = true;
     static Json Write(float v) { return ShortestDouble(v); }
+    static void WriteText(JsonTextWriter& w, float v, const JsonPath&) { w.Double(ShortestDouble(v)); }
     template <class Src>
     static void Read(Src& src, float& out, const JsonPath& at) {
         const JsonNumber n = ReadFiniteNumber(src, at, "a 32-bit float");
@@ -302,6 +309,7 @@ template <>
 struct JsonFieldCodec<double> {
     static constexpr bool supported = true;
     static Json Write(double v) { return v; }
+    static void WriteText(JsonTextWriter& w, double v, const JsonPath&) { w.Double(v); }
     template <class Src>
     static void Read(Src& src, double& out, const JsonPath& at) {
         out = ReadFiniteNumber(src, at, "a 64-bit float").AsDouble();
@@ -312,6 +320,11 @@ template <>
 struct JsonFieldCodec<std::string> {
     static constexpr bool supported = true;
     static Json Write(const std::string& v) { return v; }
+    static void WriteText(JsonTextWriter& w, const std::string& v, const JsonPath& at) {
+        if (!w.String(v)) {
+            at.Fail("text that is not UTF-8 has no JSON form");
+        }
+    }
     template <class Src>
     static void Read(Src& src, std::string& out, const JsonPath& at) {
         const JsonKind kind = src.Kind();
@@ -334,6 +347,13 @@ struct JsonFieldCodec<IntVector2> {
         out.emplace("x", v.x());
         out.emplace("y", v.y());
         return out;
+    }
+    static void WriteText(JsonTextWriter& w, const IntVector2& v, const JsonPath&) {
+        w.Raw("{\"x\":");
+        w.Integer(v.x());
+        w.Raw(",\"y\":");
+        w.Integer(v.y());
+        w.Raw('}');
     }
     template <class Src>
     static void Read(Src& src, IntVector2& out, const JsonPath& at) {
@@ -365,6 +385,21 @@ Json WriteFields(const T& value, FieldsOf&& fields) {
     return out;
 }
 
+// The text of WriteFields' object.
+template <class T, class FieldsOf>
+void WriteFieldsText(JsonTextWriter& w, const T& value, const JsonPath& at, FieldsOf&& fields) {
+    w.Raw('{');
+    bool first = true;
+    fields(value, [&](const char* name, const auto& field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        if constexpr (HasJsonForm<F>) {
+            w.Name(name, first);
+            JsonFieldCodec<F>::WriteText(w, field, JsonPath(at, name));
+        }
+    });
+    w.Raw('}');
+}
+
 // Fills each field that a member of the object names, in member order; other members are
 // ignored, other fields keep their values.
 template <class T, class Src, class FieldsOf>
@@ -389,6 +424,9 @@ struct JsonFieldCodec<T, std::enable_if_t<JsonRecord<T>::defined>> {
     static constexpr bool supported = true;
     static constexpr auto fields = [](auto& record, auto&& visit) { JsonRecord<T>::Fields(record, visit); };
     static Json Write(const T& v) { return WriteFields(v, fields); }
+    static void WriteText(JsonTextWriter& w, const T& v, const JsonPath& at) {
+        WriteFieldsText(w, v, at, fields);
+    }
     template <class Src>
     static void Read(Src& src, T& out, const JsonPath& at) {
         ReadFields(src, out, at, fields);
@@ -405,6 +443,15 @@ struct JsonFieldCodec<std::vector<T>> {
             out.push_back(JsonFieldCodec<T>::Write(element));
         }
         return out;
+    }
+    static void WriteText(JsonTextWriter& w, const std::vector<T>& v, const JsonPath& at) {
+        w.Raw('[');
+        bool first = true;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            w.Next(first);
+            JsonFieldCodec<T>::WriteText(w, v[i], JsonPath(at, i));
+        }
+        w.Raw(']');
     }
     template <class Src>
     static void Read(Src& src, std::vector<T>& out, const JsonPath& at) {
@@ -428,6 +475,13 @@ template <class T>
 struct JsonFieldCodec<std::optional<T>> {
     static constexpr bool supported = HasJsonForm<T>;
     static Json Write(const std::optional<T>& v) { return v ? JsonFieldCodec<T>::Write(*v) : Json(nullptr); }
+    static void WriteText(JsonTextWriter& w, const std::optional<T>& v, const JsonPath& at) {
+        if (v) {
+            JsonFieldCodec<T>::WriteText(w, *v, at);
+        } else {
+            w.Null();
+        }
+    }
     template <class Src>
     static void Read(Src& src, std::optional<T>& out, const JsonPath& at) {
         out.reset();
@@ -446,6 +500,13 @@ struct JsonFieldCodec<std::shared_ptr<T>> {
     static constexpr bool supported = HasJsonForm<T>;
     static Json Write(const std::shared_ptr<T>& v) {
         return v ? JsonFieldCodec<T>::Write(*v) : Json(nullptr);
+    }
+    static void WriteText(JsonTextWriter& w, const std::shared_ptr<T>& v, const JsonPath& at) {
+        if (v) {
+            JsonFieldCodec<T>::WriteText(w, *v, at);
+        } else {
+            w.Null();
+        }
     }
     template <class Src>
     static void Read(Src& src, std::shared_ptr<T>& out, const JsonPath& at) {
@@ -470,6 +531,8 @@ template <>
 struct JsonMapKey<std::string> {
     static constexpr bool supported = true;
     static const std::string& Write(const std::string& key) { return key; }
+    // False when the key is not UTF-8.
+    [[nodiscard]] static bool WriteText(JsonTextWriter& w, const std::string& key) { return w.String(key); }
     static std::string Read(std::string_view name, const JsonPath&) { return std::string(name); }
 };
 
@@ -479,6 +542,12 @@ struct JsonMapKey<int> {
     static std::string Write(int key) {
         char digits[16];
         return std::string(digits, std::to_chars(digits, digits + sizeof digits, key).ptr);
+    }
+    [[nodiscard]] static bool WriteText(JsonTextWriter& w, int key) {
+        w.Raw('"');
+        w.Integer(key);
+        w.Raw('"');
+        return true;
     }
     static int Read(std::string_view name, const JsonPath& at) {
         int key = 0;
@@ -504,6 +573,21 @@ struct JsonFieldCodec<Base::OrderedMap<K, V, Hash, Eq>> {
             out.emplace(JsonMapKey<K>::Write(key), JsonFieldCodec<V>::Write(value));
         }
         return out;
+    }
+    static void WriteText(JsonTextWriter& w, const Map& map, const JsonPath& at) {
+        w.Raw('{');
+        bool first = true;
+        for (const auto& [key, value] : map) {
+            w.Next(first);
+            decltype(auto) name = JsonMapKey<K>::Write(key);  // kept while the path refers to it
+            const JsonPath entry(at, name);
+            if (!JsonMapKey<K>::WriteText(w, key)) {
+                entry.Fail("a key that is not UTF-8 has no JSON form");
+            }
+            w.Raw(':');
+            JsonFieldCodec<V>::WriteText(w, value, entry);
+        }
+        w.Raw('}');
     }
     template <class Src>
     static void Read(Src& src, Map& out, const JsonPath& at) {
@@ -548,6 +632,11 @@ bool ComponentHasJsonForm() {
 template <class C>
 Json WriteComponent(const C& component) {
     return WriteFields(component, kComponentFields);
+}
+
+template <class C>
+void WriteComponentText(JsonTextWriter& w, const C& component, const JsonPath& at) {
+    WriteFieldsText(w, component, at, kComponentFields);
 }
 
 template <class C, class Src>

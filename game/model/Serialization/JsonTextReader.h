@@ -51,10 +51,10 @@ public:
     // leaves the reader at the member's value; false at the closing brace. `first` is the
     // caller's state for that object, true to start with.
     void BeginObject() { Expect('{'); }
-    bool NextMember(bool& first, std::string& name);
+    [[nodiscard]] bool NextMember(bool& first, std::string& name);
     // Array elements, the same way.
     void BeginArray() { Expect('['); }
-    bool NextElement(bool& first);
+    [[nodiscard]] bool NextElement(bool& first);
 
     // The value that starts here, for error texts; reads nothing.
     std::string DescribeNext();

@@ -5,7 +5,6 @@
 
 #include "game/model/Catalogue/Catalogue.h"
 #include "game/model/Records/ObjectRef.h"
-#include "game/model/Ui/UiListeners.h"
 
 // The components of the ui context: the contents of the generic popup and dialog, and a selected
 // item. One row per component in index order (see Catalogue.h).
@@ -42,7 +41,5 @@
 // The title of the popup.
 #define COMPONENT_FIELDS_TitleTextComponent(F) F(std::string, value, Value)
 // clang-format on
-
-TS_CHECK_CATALOGUE(UI_COMPONENTS);
 
 UI_COMPONENTS(TS_DEFINE_COMPONENT)

@@ -2,6 +2,7 @@
 
 #include "ecs/Context.h"
 #include "game/model/Ui/UiEntity.h"
+#include "game/model/Ui/UiListeners.h"
 #include "game/model/Ui/UiMatcher.h"
 
 // The ui context ("Ui"), with the context-level accessors of its uniques (ButtonAction, ButtonText,

@@ -3,12 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "ecs/Listeners.h"
 #include "game/model/Records/ObjectRef.h"
-
-class UiEntity;
+#include "game/model/Ui/UiComponents.h"
+#include "game/model/Ui/UiForward.h"
 
 // The listeners of the ui context's events: the changed entity, then the component's fields (the
-// entity alone for a flag).
+// entity alone for a flag). The listener components that hold their lists follow the interfaces.
 
 class IButtonActionListener {
 public:
@@ -37,7 +38,7 @@ public:
 class IInfoImageListener {
 public:
     virtual ~IInfoImageListener() = default;
-    virtual void OnInfoImage(UiEntity& entity, SpriteRef sprite) = 0;
+    virtual void OnInfoImage(UiEntity& entity, const SpriteRef& sprite) = 0;
 };
 
 class IInfoTextListener {
@@ -51,3 +52,5 @@ public:
     virtual ~ITitleTextListener() = default;
     virtual void OnTitleText(UiEntity& entity, const std::string& value) = 0;
 };
+
+UI_COMPONENTS(TS_DEFINE_LISTENER_COMPONENTS)

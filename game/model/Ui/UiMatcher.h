@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/model/Catalogue/ContextMatchers.h"
 #include "game/model/Ui/UiComponentsLookup.h"
 
 // One cached matcher per component of the ui context, and the compound-matcher factories

@@ -7,6 +7,7 @@
 #include "base/TypeName.h"
 #include "game/model/Animation/AnimationComponentsLookup.h"
 #include "game/model/Config/ConfigComponentsLookup.h"
+#include "game/model/Config/ConfigListeners.h"
 #include "game/model/Game/GameComponentsLookup.h"
 #include "game/model/Input/InputComponentsLookup.h"
 #include "game/model/Player/PlayerComponentsLookup.h"

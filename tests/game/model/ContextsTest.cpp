@@ -5,8 +5,14 @@
 
 #include "base/Reset.h"
 #include "ecs/EcsException.h"
+#include "game/model/Animation/AnimationContext.h"
+#include "game/model/Config/ConfigContext.h"
 #include "game/model/Contexts.h"
 #include "game/model/ContextsExtensions.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Input/InputContext.h"
+#include "game/model/Player/PlayerContext.h"
+#include "game/model/Ui/UiContext.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "ecs/EcsException.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
 #include "game/model/Animation/AnimationContext.h"
 #include "game/model/Config/ConfigContext.h"
 #include "game/model/Game/GameContext.h"
 #include "game/model/Player/PlayerContext.h"
 #include "game/model/Ui/UiContext.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -268,6 +272,131 @@ TEST(ListenerListsTest, EveryContextWithListenersHasTheMethods) {
     EXPECT_EQ(c->configHealthListener().value->size(), 1u);
     p->RemoveThemeListener(&theme, true);
     EXPECT_FALSE(p->hasThemeListener());
+}
+
+// One way a component holds a reference to an entity: storing it through the typed accessors and
+// reading the referenced entity back through them.
+template <class E>
+struct HeldReference {
+    const char* component;
+    std::function<void(E* target)> store;
+    std::function<E*()> read;
+};
+
+// Once the referenced entity is destroyed, and also after its object was recycled for a new
+// entity, every holder reads the reference back as none.
+template <class TContext, class E>
+void ExpectStaleReferencesReadAsNone(TContext& context, const std::vector<HeldReference<E>>& cases) {
+    for (const HeldReference<E>& c : cases) {
+        SCOPED_TRACE(c.component);
+        E* target = context.CreateEntity();
+        c.store(target);
+        ASSERT_EQ(c.read(), target);
+        target->Destroy();
+        EXPECT_EQ(c.read(), nullptr);
+        E* recycled = context.CreateEntity();
+        ASSERT_EQ(recycled, target) << "the entity object was not recycled";
+        EXPECT_EQ(c.read(), nullptr);
+        recycled->Destroy();
+    }
+}
+
+TEST(EntityReferencesTest, ARecycledEntityNeverPassesForTheOneReferenced) {
+    AnimationContext animation;
+    ConfigContext config;
+    GameContext game;
+    GameEntity* g = game.CreateEntity();
+    AnimationEntity* a = animation.CreateEntity();
+    ConfigEntity* c = config.CreateEntity();
+
+    auto cells = [](GameEntity* target) {
+        Array2D<GameEntityRef> array(2, 1);
+        array(1, 0) = target;
+        return array;
+    };
+    ExpectStaleReferencesReadAsNone<GameContext, GameEntity>(
+        game, {
+                  {"ControlPlacePieceCommand", [&](GameEntity* t) { g->ReplaceControlPlacePieceCommand(t); },
+                   [&] { return g->controlPlacePieceCommand().value.Get(); }},
+                  {"PlacePieceCommand", [&](GameEntity* t) { g->ReplacePlacePieceCommand(t); },
+                   [&] { return g->placePieceCommand().value.Get(); }},
+                  {"ParentGrid", [&](GameEntity* t) { g->ReplaceParentGrid(t); },
+                   [&] { return g->parentGrid().value.Get(); }},
+                  {"RemoveBlockCommand", [&](GameEntity* t) { g->ReplaceRemoveBlockCommand(t); },
+                   [&] { return g->removeBlockCommand().entity.Get(); }},
+                  {"DamageBlocksCommand",
+                   [&](GameEntity* t) {
+                       g->ReplaceDamageBlocksCommand({g, t});
+                   },
+                   [&] { return g->damageBlocksCommand().list.at(1).Get(); }},
+                  {"PlaceBlocksCommand", [&](GameEntity* t) { g->ReplacePlaceBlocksCommand({t}); },
+                   [&] { return g->placeBlocksCommand().list.at(0).Get(); }},
+                  {"Grid", [&](GameEntity* t) { g->ReplaceGrid(cells(t)); },
+                   [&] { return g->grid().array(1, 0).Get(); }},
+                  {"BePlaced", [&](GameEntity* t) { g->ReplaceBePlaced(cells(t)); },
+                   [&] { return g->bePlaced().tiles(1, 0).Get(); }},
+                  {"Animation",
+                   [&](GameEntity* t) { a->ReplaceAnimation(t, 1.0f, 0.0f, false, nullptr, "default"); },
+                   [&] { return a->animation().entity.Get(); }},
+              });
+    ExpectStaleReferencesReadAsNone<AnimationContext, AnimationEntity>(
+        animation, {
+                       {"AnimatingEntity", [&](AnimationEntity* t) { g->ReplaceAnimatingEntity({t}); },
+                        [&] { return g->animatingEntity().animationEntities.at(0).Get(); }},
+                       {"AnimationQueue",
+                        [&](AnimationEntity* t) {
+                            a->ReplaceAnimationQueue(AnimationQueueMap{{"default", {t}}});
+                        },
+                        [&] { return a->animationQueue().queues.at("default").front().Get(); }},
+                   });
+    ExpectStaleReferencesReadAsNone<ConfigContext, ConfigEntity>(
+        config, {
+                    {"Config",
+                     [&](ConfigEntity* t) {
+                         c->ReplaceConfig(ConfigEntityMap{{"board", t}});
+                     },
+                     [&] { return c->config().entities.at("board").Get(); }},
+                });
+
+    // A reference to a live entity keeps naming it; an empty one names nothing.
+    EXPECT_EQ(g->damageBlocksCommand().list.at(0).Get(), g);
+    g->ReplaceParentGrid(nullptr);
+    EXPECT_EQ(g->parentGrid().value.Get(), nullptr);
+    EXPECT_FALSE(g->parentGrid().value.IsSet());
+}
+
+// Views as the presentation makes them: behaviours of their game objects.
+class BlockView : public Engine::Behaviour {};
+class PieceView : public Engine::Behaviour {};
+
+class EngineReferencesTest : public TestSupport::SingletonTest {
+protected:
+    Engine::Player player;  // the current player while the test runs
+    GameContext game;
+};
+
+TEST_F(EngineReferencesTest, ADestroyedEngineObjectReadsBackAsNone) {
+    Engine::GameObject* camera = player.CreateObject("Main Camera");
+    Engine::GameObject* board = player.CreateObject("Board");
+    auto* view = board->AddComponent<BlockView>();
+    GameEntity* e = game.CreateEntity();
+    e->AddCamera(camera->transform());
+    e->AddViewParent(board);
+    e->AddView(view);
+    EXPECT_EQ(e->camera().transform.Get(), camera->transform());
+    EXPECT_EQ(e->viewParent().value.Get(), board);
+    EXPECT_EQ(e->view().controller.As<BlockView>(), view);
+    EXPECT_EQ(e->view().controller.As<PieceView>(), nullptr) << "the cast is checked";
+
+    player.Destroy(board);
+    player.Step(0.1f);
+    EXPECT_EQ(e->viewParent().value, nullptr);
+    EXPECT_EQ(e->view().controller.As<BlockView>(), nullptr);
+    EXPECT_NE(e->camera().transform, nullptr);
+
+    player.Destroy(camera);
+    player.Step(0.1f);
+    EXPECT_EQ(e->camera().transform, nullptr);
 }
 
 // The entity classes implement the interfaces of the shared classes they hold, and only those.

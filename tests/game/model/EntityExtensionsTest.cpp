@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "game/model/Config/ConfigContext.h"
 #include "game/model/Contexts.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Input/InputContext.h"
+#include "game/model/Player/PlayerContext.h"
 #include "game/model/Serialization/EntityConversionException.h"
 #include "game/model/Serialization/EntityExtensions.h"
 
@@ -605,6 +609,100 @@ TEST_F(SavedGameJsonTest, ASavedLevelRoundTripsMemberByMember) {
     EXPECT_EQ(blocks[1].position, IntVector2(9, 9));
     EXPECT_FALSE(back[0]->predefinedTray().pieces[1].has_value());
     EXPECT_EQ(back[0]->predefinedTray().pieces[0]->colors, (std::vector<int>{1, 1, 3}));
+}
+
+// --- writing straight to text ----------------------------------------------------------------------
+
+// The text writer gives exactly what dumping ToDict's value gives: member order, number forms,
+// escapes and the classes taken.
+TEST_F(SavedGameJsonTest, TheTextWriterWritesWhatDumpWrites) {
+    struct Written {
+        std::string what;
+        std::string text;
+        std::string dumped;
+    };
+    std::vector<Written> cases;
+    auto write = [&cases](std::string what, const auto& entity,
+                          const EntityExtensions::ComponentTypes& classes) {
+        cases.push_back({std::move(what), EntityExtensions::ToDictText(entity, classes),
+                         EntityExtensions::ToDict(entity, classes).dump()});
+    };
+    write("profile", *MakeProfile(player, true), kProfileClasses);
+    PlayerEntity* level = MakeSavedLevel();
+    write("saved level", *level, kSavedLevelClasses);
+    write("saved level, every class", *level, {});
+
+    PlayerEntity* texts = player.CreateEntity();
+    texts->AddTheme("caf\u00e9 \U0001F600 \"q\" \\ / \b\f\n\r\t \x01\x1f\x7f", {"", "\u20ac", "a\"b"});
+    texts->AddLevelScores(LevelScoreMap{{"k\"ey\n", -1}, {"", std::numeric_limits<std::int64_t>::min()}});
+    texts->AddScore(std::numeric_limits<std::int64_t>::max());
+    write("texts", *texts, {});
+
+    for (const double value :
+         {0.0, -0.0, 1e-5, 1e-4, 0.1, 1e15, 1e16, 1e300, 5e-324, 123456789.125,
+          std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+        PlayerEntity* timer = player.CreateEntity();
+        timer->AddTimer(value);
+        write("double " + std::to_string(value), *timer, {});
+    }
+    for (const float value : {0.15f, 30.0f, FLT_MAX, std::numeric_limits<float>::denorm_min(), -0.0f, 1e-5f,
+                              std::numeric_limits<float>::infinity()}) {
+        ConfigEntity* ads = config.CreateEntity();
+        ads->AddAdsConfig(true, value);
+        write("float " + std::to_string(value), *ads, {});
+    }
+    ConfigEntity* weights = config.CreateEntity();
+    weights->AddPieceWeights({"single", "corner"}, {ColorPool{{3, 1}, {-2, 2}}, ColorPool{}},
+                             {WeightByScore{{0, 1.0f}, {500, 0.25f}}, WeightByScore{{-7, 0.5f}}});
+    weights->AddPredefinedTray({std::nullopt, PieceBlock{"valid", {}, -1}});
+    weights->AddTutorialConfig({});
+    weights->isBreakable(true);
+    write("config", *weights, {});
+
+    GameEntity* block = contexts.game().CreateEntity();
+    block->AddPosition({1.5f, -2.0f, 0.0f});
+    block->AddParentGrid(block);
+    block->AddPositionListener(Ecs::ListenerList<IPositionListener>{});
+    write("game, with components that have no JSON form", *block, {});
+    write("no listed class", *block, kSavedLevelClasses);
+
+    for (const Written& c : cases) {
+        EXPECT_EQ(c.text, c.dumped) << c.what;
+    }
+
+    // Groups: by creation index, as ToList.
+    const auto group = player.GetGroup(PlayerMatcher::Score());
+    ASSERT_GT(group.count(), 1);
+    EXPECT_EQ(EntityExtensions::ToListText(group, kSavedLevelClasses),
+              EntityExtensions::ToList(group, kSavedLevelClasses).dump());
+    EXPECT_EQ(EntityExtensions::ToListText(player.GetGroup(PlayerMatcher::ChangeThemeCommand())), "[]");
+}
+
+// Text that is not UTF-8 has no JSON form: dump() raises the library's error, the text writer the
+// conversion error naming the field or key.
+TEST_F(EntityJsonTest, TheTextWriterRefusesTextThatIsNotUtf8) {
+    struct Case {
+        std::string current;
+        LevelScoreMap scores;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"\xC3\x28", {}, "Theme.current"},
+        {"ok", {{"\xED\xA0\x80", 1}}, "LevelScores.values.\xED\xA0\x80"},
+        {"\xF0\x9F\x98", {}, "Theme.current"},
+    };
+    for (const Case& c : cases) {
+        PlayerEntity* e = player.CreateEntity();
+        e->AddTheme(c.current, {"LightTheme"});
+        e->AddLevelScores(c.scores);
+        EXPECT_THROW((void)EntityExtensions::ToDict(*e).dump(), nlohmann::ordered_json::type_error);
+        try {
+            (void)EntityExtensions::ToDictText(*e);
+            ADD_FAILURE() << "no error for " << c.where;
+        } catch (const EntityConversionException& error) {
+            EXPECT_EQ(error.where(), c.where);
+        }
+    }
 }
 
 }  // namespace

@@ -68,11 +68,11 @@ public:
     void OnCheckBoardCommand(GameEntity&) override { log.push_back("CheckBoardCommand"); }
     void OnCollide(GameEntity&) override { log.push_back("Collide"); }
     void OnCollideRemoved(GameEntity&) override { log.push_back("CollideRemoved"); }
-    void OnControlPlacePieceCommand(GameEntity&, GameEntity*) override {
+    void OnControlPlacePieceCommand(GameEntity&, GameEntityRef) override {
         log.push_back("ControlPlacePieceCommand");
     }
     void OnCreateNewPiecesCommand(GameEntity&) override { log.push_back("CreateNewPiecesCommand"); }
-    void OnDamageBlocksCommand(GameEntity&, const std::vector<GameEntity*>&) override {
+    void OnDamageBlocksCommand(GameEntity&, const std::vector<GameEntityRef>&) override {
         log.push_back("DamageBlocksCommand");
     }
     void OnDestroyed(GameEntity&) override { log.push_back("Destroyed"); }
@@ -84,17 +84,17 @@ public:
     void OnSelectedRemoved(GameEntity&) override { log.push_back("GameSelectedRemoved"); }
     void OnVisual(GameEntity&, const std::string&) override { log.push_back("GameVisual"); }
     void OnMecanim(GameEntity&, const std::string&) override { log.push_back("Mecanim"); }
-    void OnParentGrid(GameEntity&, GameEntity*) override { log.push_back("ParentGrid"); }
+    void OnParentGrid(GameEntity&, GameEntityRef) override { log.push_back("ParentGrid"); }
     void OnParentGridRemoved(GameEntity&) override { log.push_back("ParentGridRemoved"); }
-    void OnPlaceBlocksCommand(GameEntity&, const std::vector<GameEntity*>&) override {
+    void OnPlaceBlocksCommand(GameEntity&, const std::vector<GameEntityRef>&) override {
         log.push_back("PlaceBlocksCommand");
     }
-    void OnPlacePieceCommand(GameEntity&, GameEntity*) override { log.push_back("PlacePieceCommand"); }
+    void OnPlacePieceCommand(GameEntity&, GameEntityRef) override { log.push_back("PlacePieceCommand"); }
     void OnPosition(GameEntity&, Vector3) override { log.push_back("Position"); }
     void OnRemovedFromGrid(GameEntity&) override { log.push_back("RemovedFromGrid"); }
     void OnScale(GameEntity&, Vector3) override { log.push_back("Scale"); }
     void OnVideoTutorial(GameEntity&, const std::string&) override { log.push_back("VideoTutorial"); }
-    void OnViewParent(GameEntity&, GameObjectRef) override { log.push_back("ViewParent"); }
+    void OnViewParent(GameEntity&, const GameObjectRef&) override { log.push_back("ViewParent"); }
     void OnViewParentRemoved(GameEntity&) override { log.push_back("ViewParentRemoved"); }
     void OnLevelScores(PlayerEntity&, const LevelScoreMap&) override { log.push_back("LevelScores"); }
     void OnPlayedLevels(PlayerEntity&, const PlayedLevelMap&) override { log.push_back("PlayedLevels"); }
@@ -110,7 +110,7 @@ public:
     void OnButtonText(UiEntity&, const std::string&) override { log.push_back("ButtonText"); }
     void OnCloseButton(UiEntity&) override { log.push_back("CloseButton"); }
     void OnGenericPopup(UiEntity&) override { log.push_back("GenericPopup"); }
-    void OnInfoImage(UiEntity&, SpriteRef) override { log.push_back("InfoImage"); }
+    void OnInfoImage(UiEntity&, const SpriteRef&) override { log.push_back("InfoImage"); }
     void OnInfoText(UiEntity&, const std::string&) override { log.push_back("InfoText"); }
     void OnTitleText(UiEntity&, const std::string&) override { log.push_back("TitleText"); }
 };

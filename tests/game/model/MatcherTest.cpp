@@ -2,7 +2,9 @@
 
 #include <vector>
 
-#include "game/model/Contexts.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Input/InputMatcher.h"
+#include "game/model/Player/PlayerMatcher.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <type_traits>
 
 #include "base/EnumNames.h"
+#include "base/Value.h"
 #include "game/model/Easing/Easing.h"
 #include "game/model/Records/GameSessionData.h"
 #include "game/model/Records/IntVector2.h"
-#include "game/model/Records/ObjectRef.h"
 #include "game/model/Records/PieceBlock.h"
 #include "game/model/Records/PieceConfigBlock.h"
 
@@ -111,19 +111,6 @@ TEST(RecordsTest, EasingFunctionsKeepTheirStoredValues) {
         EXPECT_EQ(Base::EnumName(c.value), c.name);
     }
     EXPECT_EQ(Base::EnumName(static_cast<F>(31)), "31");
-}
-
-TEST(RecordsTest, ObjectReferencesCompareByTheObject) {
-    int a = 0;
-    int b = 0;
-    const TransformRef none;
-    const TransformRef ra(&a);
-    EXPECT_FALSE(none);
-    EXPECT_TRUE(ra);
-    EXPECT_EQ(ra, TransformRef(&a));
-    EXPECT_NE(ra, TransformRef(&b));
-    EXPECT_EQ(ra.As<int>(), &a);
-    static_assert(!std::is_convertible_v<TransformRef, SpriteRef>, "kinds do not mix");
 }
 
 }  // namespace

@@ -6,7 +6,13 @@
 #include <vector>
 
 #include "ecs/EcsException.h"
+#include "game/model/Animation/AnimationContext.h"
+#include "game/model/Config/ConfigContext.h"
 #include "game/model/Contexts.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Input/InputContext.h"
+#include "game/model/Player/PlayerContext.h"
+#include "game/model/Ui/UiContext.h"
 
 namespace {
 
