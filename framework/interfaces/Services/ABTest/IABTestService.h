@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "base/Event.h"
+#include "framework/core/Services/Base/IService.h"
 #include "framework/interfaces/Services/ABTest/ABTestErrorArgs.h"
 #include "framework/interfaces/Services/ABTest/ABTestEventArgs.h"
-#include "framework/core/Services/Base/IService.h"
 
 namespace Corvane::Framework::Services::ABTest {
 
