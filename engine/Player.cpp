@@ -236,7 +236,8 @@ void Player::ProcessQuit() {
         playing_ = false;
         quitRequested_ = false;
     }
-    CallbackGuard::Run("saving the preferences on quit", [] { PlayerPrefs::SaveIfChanged(); });
+    // A failure is logged by the guard; the player quits either way.
+    (void)CallbackGuard::Run("saving the preferences on quit", [] { PlayerPrefs::SaveIfChanged(); });
 }
 
 GameObject* Player::CreateObject(std::string name) {

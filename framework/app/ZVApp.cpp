@@ -142,6 +142,12 @@ State& S() {
     return state;
 }
 
+// Boots one tier's batch. Without a configuration function LoadServices answers true; what goes
+// wrong is thrown, and ends the call that loads the tier.
+void LoadBatch(const ServiceBatch& batch) {
+    (void)ServiceLocator::Instance().LoadServices(batch);
+}
+
 Logging::Logger& Log() {
     static Logging::Logger& logger = Logging::Logger::Factory::Create<ZVApp>();
     return logger;
@@ -252,7 +258,7 @@ void LoadTier4Services() {
         }
         batch.Add<IABTestService>(std::move(abTest));
     }
-    ServiceLocator::Instance().LoadServices(batch);
+    LoadBatch(batch);
     s.flagTier4ServiceLoadCompleted = true;
     Log().Info("Completed starting Tier 4 core services...");
 }
@@ -320,7 +326,7 @@ void LoadTier3Services() {
         batch.Add<IComplianceService>(compliance);
     }
     batch.Add<Scene::ITaskSchedulerService>(std::make_shared<Scene::TaskSchedulerService>());
-    ServiceLocator::Instance().LoadServices(batch);
+    LoadBatch(batch);
 
     s.flagTier3ServiceLoadCompleted = true;
     Log().Debug("Waiting loading Tier 3 core services for Compliance boot event...");
@@ -346,7 +352,7 @@ void LoadTier2Services() {
     } else {
         WarnLeftOut(kEngineComplianceListenerName);
     }
-    ServiceLocator::Instance().LoadServices(batch);
+    LoadBatch(batch);
     Log().Info("Completed starting Tier 2 core services...");
 
     EventSystem::EventDispatcher::AddEventListener(
@@ -399,7 +405,7 @@ void LoadTier1Services() {
     if (s.qndlCoreComplianceService) {
         batch.Add<IQNDLCoreComplianceService>(s.qndlCoreComplianceService);
     }
-    ServiceLocator::Instance().LoadServices(batch);
+    LoadBatch(batch);
 
     Log().Info("Completed loading Tier 1 core services...");
     s.flagTier1ServiceLoadCompleted = true;

@@ -58,7 +58,7 @@ public:
     }
 
     // Whether the application id is set.
-    bool Validate() const { return !zvAppId_.empty(); }
+    [[nodiscard]] bool Validate() const { return !zvAppId_.empty(); }
 
     // May be null.
     std::shared_ptr<Compliance::IQNDLAppleTrackingOnboardingViewController>

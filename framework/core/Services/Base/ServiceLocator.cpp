@@ -121,7 +121,8 @@ void ServiceLocator::InitService(const Entry& entry) {
         }
     }
 
-    BootService(entry);
+    // A service that fails to boot is logged and left out while the batch goes on.
+    (void)BootService(entry);
 }
 
 bool ServiceLocator::BootService(const Entry& entry) {

@@ -45,7 +45,8 @@ public:
     // undeclared (60400004) dependency, or a dependency whose boot failed (60400003); services of
     // the batch booted before the failure stay booted. A service whose Awake or Start throws is
     // logged and left out while the batch goes on.
-    bool LoadServices(const ServiceBatch& services, const ConfigurationFunction& post = nullptr);
+    [[nodiscard]] bool LoadServices(const ServiceBatch& services,
+                                    const ConfigurationFunction& post = nullptr);
 
     // The booted service registered under the type. Logs and throws ZVException 60400003 when the
     // type is not booted (or null).
@@ -120,7 +121,7 @@ private:
     static Logging::Logger& Log();
 
     void InitService(const Entry& entry);
-    bool BootService(const Entry& entry);
+    [[nodiscard]] bool BootService(const Entry& entry);
     const BootedService& GetBooted(const std::type_info* type) const;
     [[noreturn]] void RaiseNotBooted(const std::type_info* type) const;
     void GetServiceAsync(const std::type_info& type, ServiceCallback callback);

@@ -33,7 +33,7 @@ public:
     virtual bool IsInABTest() = 0;
     virtual bool IsABTestLoading() = 0;
     virtual bool IsABTestLoaded() = 0;
-    virtual bool ForceToExitCurrentTest() = 0;
+    [[nodiscard]] virtual bool ForceToExitCurrentTest() = 0;
 };
 
 }  // namespace Corvane::Framework::Services::ABTest
