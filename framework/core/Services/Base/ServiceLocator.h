@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "base/Assert.h"
 #include "base/OrderedMap.h"
 #include "framework/core/Logging/Logger.h"
 #include "framework/core/Services/Base/ConfigurationFunction.h"
@@ -56,6 +58,7 @@ public:
     std::shared_ptr<T> GetService() {
         static_assert(std::is_base_of_v<IService, T>,
                       "services are looked up by a type derived from IService");
+        CheckThread();
         if (const BootedService* booted = serviceDict_.get(KeyOf<T>())) [[likely]] {
             return std::static_pointer_cast<T>(booted->typed);
         }
@@ -122,12 +125,19 @@ private:
 
     void InitService(const Entry& entry);
     [[nodiscard]] bool BootService(const Entry& entry);
+    // The locator has no lock: it belongs to the thread that made it.
+    void CheckThread() const {
+        BASE_DEBUG_ASSERT(std::this_thread::get_id() == thread_,
+                          "the service locator is used on the main thread only");
+    }
     const BootedService& GetBooted(const std::type_info* type) const;
     [[noreturn]] void RaiseNotBooted(const std::type_info* type) const;
     void GetServiceAsync(const std::type_info& type, ServiceCallback callback);
     void RunServiceAsyncCallbacks();
 
     static inline ServiceLocator* instance_ = nullptr;
+
+    std::thread::id thread_ = std::this_thread::get_id();
 
     bool isBooted_ = false;
     bool firstRun_ = true;

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Reset.h"
@@ -761,5 +762,26 @@ TEST_F(ServiceLocatorTest, ResetForgetsEverything) {
     EXPECT_FALSE(Locator().IsBooted());
     EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'A'}}, journal)));
 }
+
+#ifndef NDEBUG
+// Uses its dependency in its constructor, before the locator could inject it.
+class EagerService : public AbstractService, public IA {
+public:
+    EagerService() { (void)&*b; }
+    void Awake() override {}
+    void Start() override {}
+    void Destroy() override {}
+    ServiceDependency<IB> b{this};
+};
+
+TEST_F(ServiceLocatorTest, ProgrammerErrorsAreCaughtInDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(EagerService(), "reaches its dependencies from Awake on");
+    // The locator has no lock: another thread must not use it.
+    (void)Locator();
+    EXPECT_DEATH(std::thread([] { (void)Locator().LoadServices(ServiceBatch()); }).join(),
+                 "the service locator is used on the main thread only");
+}
+#endif
 
 }  // namespace
