@@ -93,7 +93,8 @@ TEST(PreferenceKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewContent) {
     }
     EXPECT_GT(changes, 0);  // the writer got to save at all
     EXPECT_FALSE(fs::exists(file.string() + ".unreadable"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    // Generous: 200 writer starts take over 20 s under the sanitizers on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(120));
     RecordProperty("generations", last);
     RecordProperty("rounds_with_a_new_generation", changes);
 }
