@@ -28,13 +28,13 @@ struct Target {
 };
 
 struct Figure {
-    std::string name;   // what was measured, e.g. "log: Warn line, 2 args"
-    double value = 0;   // the measured figure
-    std::string unit;   // "ns", "lines/s", "MB", ...
-    Target target;      // the figure's own target
-    std::string peer;   // the peer measured in the same run ("" for none)
+    std::string name;  // what was measured, e.g. "log: Warn line, 2 args"
+    double value = 0;  // the measured figure
+    std::string unit;  // "ns", "lines/s", "MB", ...
+    Target target;     // the figure's own target
+    std::string peer;  // the peer measured in the same run ("" for none)
     double ratio = std::numeric_limits<double>::quiet_NaN();  // ours to the peer's, as stated by the case
-    Target ratioTarget; // the ratio's target
+    Target ratioTarget;                                       // the ratio's target
 };
 
 // Records (or replaces, by name) one figure of the summary.
@@ -72,7 +72,8 @@ PairTiming Interleave(Ours&& ours, Peer&& peer, int callsPerBlock, int rounds) {
                     peer();
                 }
             }
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / callsPerBlock;
+            const double seconds =
+                std::chrono::duration<double>(Clock::now() - start).count() / callsPerBlock;
             (oursNow ? a : b).push_back(seconds);
         }
     }

@@ -31,7 +31,7 @@ template <int... N>
 void LoadAll(std::integer_sequence<int, N...>) {
     ServiceBatch batch;
     (batch.Add<IBenchService<N>>(std::make_shared<BenchService<N>>()), ...);
-    ServiceLocator::Instance().LoadServices(batch);
+    (void)ServiceLocator::Instance().LoadServices(batch);  // no configuration function: always true
 }
 
 constexpr int kServices = 32;

@@ -22,6 +22,20 @@ if(TESSARA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# A fuzz build instruments every target for coverage and checks it with the sanitizers, so that
+# the fuzzers see into the libraries under test, not only into their own files; the fuzz programs
+# add the fuzzer's main when they link (fuzz/CMakeLists.txt).
+if(TESSARA_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  # clang 14 cannot emit the function-type check beside the coverage counters in some inline
+  # functions ("Cannot represent a difference across sections"); which sources hit it changes
+  # with the code, so the whole build goes without that one check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 15)
+    add_compile_options(-fno-sanitize=function)
+  endif()
+endif()
 if(TESSARA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -70,6 +84,10 @@ function(tessara_library)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+  # The headers of the library, each of which must compile on its own (tests/headers).
+  set(headers ${sources})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  set_property(TARGET ${name} PROPERTY TESSARA_HEADERS ${headers})
   add_library(${alias} ALIAS ${name})
   set_property(GLOBAL APPEND PROPERTY TESSARA_LIBRARIES ${alias})
   set_property(GLOBAL APPEND PROPERTY TESSARA_LIBRARY_FOLDERS ${folder})

@@ -13,7 +13,7 @@ class CallbackGuard {
 public:
     // Runs fn; returns false when it threw.
     template <class F>
-    static bool Run(std::string_view where, F&& fn) noexcept {
+    [[nodiscard]] static bool Run(std::string_view where, F&& fn) noexcept {
         try {
             std::forward<F>(fn)();
             return true;

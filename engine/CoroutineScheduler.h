@@ -50,10 +50,10 @@ public:
     void WaitScaled(Coroutine::Handle waiting, float seconds);
     void WaitRealtime(Coroutine::Handle waiting, float seconds);
     // False when the target has already ended (the waiting task goes on at once).
-    bool WaitForTask(Coroutine::Handle waiting, TaskHandle target);
+    [[nodiscard]] bool WaitForTask(Coroutine::Handle waiting, TaskHandle target);
     // Starts a routine as a task of the waiting task's behaviour and waits for it; false when it
     // ended without waiting.
-    bool StartAndWait(Coroutine::Handle waiting, Coroutine routine);
+    [[nodiscard]] bool StartAndWait(Coroutine::Handle waiting, Coroutine routine);
 
 private:
     enum class Wait : std::uint8_t { None, NextFrame, Scaled, Realtime, Task, Ready };

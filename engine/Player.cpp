@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/Reset.h"
+#include "base/ScopeGuard.h"
 #include "base/TypeName.h"
 #include "engine/CallbackGuard.h"
 #include "engine/Debug.h"
@@ -29,23 +30,17 @@ Players& ThePlayers() {
 
 const bool kReset = Base::RegisterReset("Engine.Player", [] { ThePlayers().main.reset(); });
 
-// Makes a player current for a while.
-class CurrentScope {
-public:
-    explicit CurrentScope(Player* player) : player_(player) { ThePlayers().current.push_back(player); }
-    ~CurrentScope() {
+// Makes a player current until the returned guard goes.
+[[nodiscard]] auto MakeCurrent(Player* player) {
+    ThePlayers().current.push_back(player);
+    return Base::ScopeGuard([player] {
         auto& list = ThePlayers().current;
-        auto it = std::find(list.rbegin(), list.rend(), player_);
+        auto it = std::find(list.rbegin(), list.rend(), player);
         if (it != list.rend()) {
             list.erase(std::next(it).base());
         }
-    }
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-
-private:
-    Player* player_;
-};
+    });
+}
 
 void ReportAt(const char* where) {
     CallbackGuard::Report(where, std::current_exception());
@@ -139,7 +134,7 @@ void Player::Step(float unscaledDeltaSeconds) {
         Debug::LogWarning("Player.Step called from inside a frame; ignored");
         return;
     }
-    CurrentScope current(this);
+    auto current = MakeCurrent(this);
     DispatchScope scope(*this);
     inFrame_ = true;
 
@@ -244,7 +239,8 @@ void Player::ProcessQuit() {
         playing_ = false;
         quitRequested_ = false;
     }
-    CallbackGuard::Run("saving the preferences on quit", [] { PlayerPrefs::SaveIfChanged(); });
+    // A failure is logged by the guard; the player quits either way.
+    (void)CallbackGuard::Run("saving the preferences on quit", [] { PlayerPrefs::SaveIfChanged(); });
 }
 
 GameObject* Player::CreateObject(std::string name) {

@@ -1,6 +1,8 @@
 #include "framework/app/ZVApp.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -94,9 +96,38 @@ std::atomic<std::uint64_t>& Generation() {
     return generation;
 }
 
-std::atomic<std::shared_ptr<const InitCompletedList>>& InitCompletedHandlers() {
-    static std::atomic<std::shared_ptr<const InitCompletedList>> handlers{
-        std::make_shared<const InitCompletedList>()};
+// The init-completed handlers, subscribed from any thread. Every change makes a new list, so
+// raising the event runs a snapshot without holding the lock (a handler may subscribe again).
+// A mutex rather than std::atomic<std::shared_ptr>: GCC 12's library releases that one's inner
+// lock with relaxed order after reading the pointer, a data race ThreadSanitizer reports.
+class InitCompletedHandlerList {
+public:
+    std::shared_ptr<const InitCompletedList> Snapshot() const {
+        std::lock_guard lock(mutex_);
+        return list_;
+    }
+    // Replaces the list with what change makes of a copy of it; a change that returns false
+    // leaves the list as it is.
+    template <class Change>
+    void Update(Change change) {
+        std::lock_guard lock(mutex_);
+        auto next = std::make_shared<InitCompletedList>(*list_);
+        if (change(*next)) {
+            list_ = std::move(next);
+        }
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        list_ = std::make_shared<const InitCompletedList>();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const InitCompletedList> list_ = std::make_shared<const InitCompletedList>();
+};
+
+InitCompletedHandlerList& InitCompletedHandlers() {
+    static InitCompletedHandlerList handlers;
     return handlers;
 }
 
@@ -104,11 +135,17 @@ State& S() {
     static State state;
     static const bool registered = ::Base::RegisterReset("Corvane.Framework.Core.App.ZVApp", [] {
         state = State{};
-        InitCompletedHandlers().store(std::make_shared<const InitCompletedList>());
+        InitCompletedHandlers().Clear();
         ++Generation();
     });
     (void)registered;
     return state;
+}
+
+// Boots one tier's batch. Without a configuration function LoadServices answers true; what goes
+// wrong is thrown, and ends the call that loads the tier.
+void LoadBatch(const ServiceBatch& batch) {
+    (void)ServiceLocator::Instance().LoadServices(batch);
 }
 
 Logging::Logger& Log() {
@@ -176,7 +213,7 @@ void ApplyCulture(const ZVAppConfig& config) {
 }
 
 void RaiseInitCompleted() {
-    std::shared_ptr<const InitCompletedList> handlers = InitCompletedHandlers().load();
+    std::shared_ptr<const InitCompletedList> handlers = InitCompletedHandlers().Snapshot();
     for (const ZVApp::InitCompletedHandler& handler : *handlers) {
         handler();
     }
@@ -221,7 +258,7 @@ void LoadTier4Services() {
         }
         batch.Add<IABTestService>(std::move(abTest));
     }
-    ServiceLocator::Instance().LoadServices(batch);
+    LoadBatch(batch);
     s.flagTier4ServiceLoadCompleted = true;
     Log().Info("Completed starting Tier 4 core services...");
 }
@@ -289,7 +326,7 @@ void LoadTier3Services() {
         batch.Add<IComplianceService>(compliance);
     }
     batch.Add<Scene::ITaskSchedulerService>(std::make_shared<Scene::TaskSchedulerService>());
-    ServiceLocator::Instance().LoadServices(batch);
+    LoadBatch(batch);
 
     s.flagTier3ServiceLoadCompleted = true;
     Log().Debug("Waiting loading Tier 3 core services for Compliance boot event...");
@@ -315,7 +352,7 @@ void LoadTier2Services() {
     } else {
         WarnLeftOut(kEngineComplianceListenerName);
     }
-    ServiceLocator::Instance().LoadServices(batch);
+    LoadBatch(batch);
     Log().Info("Completed starting Tier 2 core services...");
 
     EventSystem::EventDispatcher::AddEventListener(
@@ -368,7 +405,7 @@ void LoadTier1Services() {
     if (s.qndlCoreComplianceService) {
         batch.Add<IQNDLCoreComplianceService>(s.qndlCoreComplianceService);
     }
-    ServiceLocator::Instance().LoadServices(batch);
+    LoadBatch(batch);
 
     Log().Info("Completed loading Tier 1 core services...");
     s.flagTier1ServiceLoadCompleted = true;
@@ -426,36 +463,25 @@ void ZVApp::AddOnInitCompleted(const InitCompletedHandler& handler) {
         return;
     }
     S();  // the reset hook is in place before the first handler goes in
-    auto& handlers = InitCompletedHandlers();
-    std::shared_ptr<const InitCompletedList> current = handlers.load();
-    std::shared_ptr<const InitCompletedList> next;
-    do {
-        auto list = std::make_shared<InitCompletedList>(*current);
-        list->push_back(handler);
-        next = std::move(list);
-    } while (!handlers.compare_exchange_weak(current, next));
+    InitCompletedHandlers().Update([&](InitCompletedList& list) {
+        list.push_back(handler);
+        return true;
+    });
 }
 
 void ZVApp::RemoveOnInitCompleted(const InitCompletedHandler& handler) {
     if (!handler) {
         return;
     }
-    auto& handlers = InitCompletedHandlers();
-    std::shared_ptr<const InitCompletedList> current = handlers.load();
-    std::shared_ptr<const InitCompletedList> next;
-    do {
-        auto list = std::make_shared<InitCompletedList>(*current);
-        for (auto it = list->rbegin(); it != list->rend(); ++it) {
+    InitCompletedHandlers().Update([&](InitCompletedList& list) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
             if (*it == handler) {
-                list->erase(std::next(it).base());
-                break;
+                list.erase(std::next(it).base());
+                return true;
             }
         }
-        if (list->size() == current->size()) {
-            return;
-        }
-        next = std::move(list);
-    } while (!handlers.compare_exchange_weak(current, next));
+        return false;
+    });
 }
 
 bool ZVApp::Initialized() {

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "framework/app/ZVAppServiceFactory.h"
+#include "framework/core/Infra/Mode.h"
 #include "framework/interfaces/Core/Compliance/IQNDLAppleTrackingOnboardingViewController.h"
 #include "framework/interfaces/Services/ABTest/IABTestService.h"
 #include "framework/interfaces/Services/Compliance/ComplianceServiceConsts.h"
-#include "framework/app/ZVAppServiceFactory.h"
-#include "framework/core/Infra/Mode.h"
 
 namespace Corvane::Framework::Core::App {
 
@@ -58,7 +58,7 @@ public:
     }
 
     // Whether the application id is set.
-    bool Validate() const { return !zvAppId_.empty(); }
+    [[nodiscard]] bool Validate() const { return !zvAppId_.empty(); }
 
     // May be null.
     std::shared_ptr<Compliance::IQNDLAppleTrackingOnboardingViewController>

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/core/Services/Base/ServiceBatch.h"
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceService.h"
 #include "framework/interfaces/Services/ABTest/IABTestService.h"
 #include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
@@ -11,7 +12,6 @@
 #include "framework/interfaces/Services/Compliance/IComplianceService.h"
 #include "framework/interfaces/Services/Instruments/IInstrumentsService.h"
 #include "framework/interfaces/Services/User/IUserService.h"
-#include "framework/core/Services/Base/ServiceBatch.h"
 
 namespace Corvane::Framework::Core::App {
 

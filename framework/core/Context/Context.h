@@ -30,8 +30,8 @@ public:
     Base::Value GetData(std::string_view contextKey, std::string_view dataKey) const;
     // False (nothing stored) for an empty key or a missing context; otherwise true, also when
     // an existing value was kept.
-    bool PutData(std::string_view contextKey, std::string_view dataKey, Base::Value value,
-                 bool updateIfExists);
+    [[nodiscard]] bool PutData(std::string_view contextKey, std::string_view dataKey, Base::Value value,
+                               bool updateIfExists);
     void RemoveData(std::string_view contextKey, std::string_view dataKey);
     bool ContainsData(std::string_view contextKey, std::string_view dataKey) const;
 

@@ -12,7 +12,9 @@ ContextDataBuilder ContextBuilder::BeginContext(std::string_view contextName) co
 
 ContextDataBuilder& ContextDataBuilder::PutData(std::string_view key, Base::Value value,
                                                 bool updateIfExists) {
-    context_->PutData(contextName_, key, std::move(value), updateIfExists);
+    // BeginContext made the context, so only an empty key stores nothing; the fluent chain has
+    // no way to report it and goes on, as the builder always has.
+    (void)context_->PutData(contextName_, key, std::move(value), updateIfExists);
     return *this;
 }
 

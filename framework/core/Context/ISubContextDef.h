@@ -10,7 +10,7 @@ class ISubContextDef {
 public:
     virtual ~ISubContextDef() = default;
     virtual void Init() = 0;
-    virtual bool Validate(std::string& notValidatedReason) = 0;
+    [[nodiscard]] virtual bool Validate(std::string& notValidatedReason) = 0;
 };
 
 }  // namespace Corvane::Framework::Core::Context

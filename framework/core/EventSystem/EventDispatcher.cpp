@@ -10,6 +10,7 @@
 
 #include "base/Hex.h"
 #include "base/Reset.h"
+#include "base/ScopeGuard.h"
 
 namespace Corvane::Framework::Core::EventSystem {
 
@@ -44,6 +45,16 @@ struct DispatcherState {
             removedRecords.push_back(std::move(record));
         }
     }
+
+    // Frees what was removed while dispatches ran, once the outermost one is over.
+    void LeaveDispatch() {
+        if (--dispatchDepth == 0 && (!removedRecords.empty() || !removedLists.empty())) {
+            std::vector<Record> records = std::move(removedRecords);
+            std::vector<std::unique_ptr<List>> lists = std::move(removedLists);
+            removedRecords.clear();
+            removedLists.clear();
+        }
+    }
 };
 
 DispatcherState& State() {
@@ -71,19 +82,6 @@ void RemoveFirst(std::string_view eventType, Match match) {
         }
     }
 }
-
-struct DispatchScope {
-    DispatcherState& state;
-    explicit DispatchScope(DispatcherState& s) : state(s) { ++state.dispatchDepth; }
-    ~DispatchScope() {
-        if (--state.dispatchDepth == 0 && (!state.removedRecords.empty() || !state.removedLists.empty())) {
-            std::vector<Record> records = std::move(state.removedRecords);
-            std::vector<std::unique_ptr<List>> lists = std::move(state.removedLists);
-            state.removedRecords.clear();
-            state.removedLists.clear();
-        }
-    }
-};
 
 }  // namespace
 
@@ -151,7 +149,8 @@ void EventDispatcher::DispatchEvent(std::string_view eventType, EventPayload& ev
     if (!list || list->empty()) {
         return;
     }
-    DispatchScope scope(state);
+    ++state.dispatchDepth;
+    Base::ScopeGuard leave([&state] { state.LeaveDispatch(); });
     std::uint64_t generation = state.generation;
     std::size_t i = list->size();
     while (i > 0) {

@@ -24,7 +24,7 @@ public:
     }
 
     // Changes nothing.
-    bool Destroy() override { return true; }
+    [[nodiscard]] bool Destroy() override { return true; }
 
     bool IsInitialized() const override { return initialized; }
 

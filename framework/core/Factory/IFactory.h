@@ -6,7 +6,7 @@ class IFactory {
 public:
     virtual ~IFactory() = default;
     virtual void Init(bool preventValueOverride) = 0;
-    virtual bool Destroy() = 0;
+    [[nodiscard]] virtual bool Destroy() = 0;
     virtual bool IsInitialized() const = 0;
 };
 

@@ -32,7 +32,7 @@ protected:
     std::optional<std::string> ReadRawLine();
 
 private:
-    bool Fill();
+    [[nodiscard]] bool Fill();
     void EnsureOpen() const;
 
     std::FILE* reader = nullptr;

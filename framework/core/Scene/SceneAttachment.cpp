@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/Assert.h"
 #include "base/Reset.h"
 #include "engine/CallbackGuard.h"
 #include "engine/Scene.h"
@@ -53,28 +54,35 @@ SceneAttachment* SceneAttachment::GetInstance() {
     return hub;
 }
 
+SceneAttachment& SceneAttachment::Hub() {
+    SceneAttachment& hub = *GetInstance();
+    BASE_DEBUG_ASSERT(std::this_thread::get_id() == hub.thread_,
+                      "the scene hub is used on the main thread only");
+    return hub;
+}
+
 Engine::TaskHandle SceneAttachment::AttachCoroutine(Engine::Coroutine routine) {
-    return GetInstance()->StartCoroutine(std::move(routine));
+    return Hub().StartCoroutine(std::move(routine));
 }
 
 void SceneAttachment::KillCoroutine(Engine::TaskHandle task) {
-    GetInstance()->StopCoroutine(task);
+    Hub().StopCoroutine(task);
 }
 
 void SceneAttachment::AddPauseListener(const PauseListener& listener) {
-    AddOnce(GetInstance()->pauseListeners_, listener);
+    AddOnce(Hub().pauseListeners_, listener);
 }
 
 void SceneAttachment::AddUpdateListener(const UpdateListener& listener) {
-    AddOnce(GetInstance()->updateListeners_, listener);
+    AddOnce(Hub().updateListeners_, listener);
 }
 
 void SceneAttachment::RemovePauseListener(const PauseListener& listener) {
-    RemoveOne(GetInstance()->pauseListeners_, listener);
+    RemoveOne(Hub().pauseListeners_, listener);
 }
 
 void SceneAttachment::RemoveUpdateListener(const UpdateListener& listener) {
-    RemoveOne(GetInstance()->updateListeners_, listener);
+    RemoveOne(Hub().updateListeners_, listener);
 }
 
 void SceneAttachment::Update() {
@@ -84,7 +92,7 @@ void SceneAttachment::Update() {
     // A copy: listeners may change the list; one that throws is logged and the rest still run.
     const std::vector<UpdateListener> listeners = updateListeners_;
     for (const UpdateListener& listener : listeners) {
-        Engine::CallbackGuard::Run("update listener of SceneAttachment", [&] { listener(); });
+        (void)Engine::CallbackGuard::Run("update listener of SceneAttachment", [&] { listener(); });
     }
 }
 
@@ -94,7 +102,8 @@ void SceneAttachment::OnApplicationPause(bool paused) {
     }
     const std::vector<PauseListener> listeners = pauseListeners_;
     for (const PauseListener& listener : listeners) {
-        Engine::CallbackGuard::Run("pause listener of SceneAttachment", [&] { listener(paused); });
+        // A listener that throws is logged by the guard; the rest still run.
+        (void)Engine::CallbackGuard::Run("pause listener of SceneAttachment", [&] { listener(paused); });
     }
 }
 

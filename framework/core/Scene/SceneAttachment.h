@@ -1,5 +1,6 @@
 #pragma once
 
+#include <thread>
 #include <vector>
 
 #include "base/Event.h"
@@ -40,6 +41,10 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
+    // The hub, checked to be used on the thread that made it (the main thread).
+    static SceneAttachment& Hub();
+
+    std::thread::id thread_ = std::this_thread::get_id();
     std::vector<PauseListener> pauseListeners_;
     std::vector<UpdateListener> updateListeners_;
 };

@@ -14,6 +14,10 @@
 
 #include "engine/Coroutine.h"
 #include "engine/Time.h"
+#include "framework/app/ZVAppServiceFactory.h"
+#include "framework/core/Scene/SceneAttachment.h"
+#include "framework/core/Services/Base/AbstractService.h"
+#include "framework/core/Services/Base/ServiceDependency.h"
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceService.h"
 #include "framework/interfaces/Services/ABTest/IABTestService.h"
 #include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
@@ -21,10 +25,6 @@
 #include "framework/interfaces/Services/Compliance/IComplianceService.h"
 #include "framework/interfaces/Services/Instruments/IInstrumentsService.h"
 #include "framework/interfaces/Services/User/IUserService.h"
-#include "framework/app/ZVAppServiceFactory.h"
-#include "framework/core/Scene/SceneAttachment.h"
-#include "framework/core/Services/Base/AbstractService.h"
-#include "framework/core/Services/Base/ServiceDependency.h"
 
 namespace ZVAppFakes {
 

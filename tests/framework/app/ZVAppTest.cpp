@@ -305,7 +305,7 @@ TEST_F(ZVAppTest, MissingSettingsStopStartUpWith60400005) {
 TEST_F(ZVAppTest, CoreContextsKeepWhatTheGameFilledIn) {
     Context& store = Context::GetInstance();
     store.CreateContext("ctx/common", false);
-    store.PutData("ctx/common", "appid", "from-game", false);
+    ASSERT_TRUE(store.PutData("ctx/common", "appid", "from-game", false));
     ZVApp::Init(Config(false));
 
     EXPECT_EQ(store.GetData("ctx/common", "appid").ToString(), "from-game");
@@ -314,8 +314,8 @@ TEST_F(ZVAppTest, CoreContextsKeepWhatTheGameFilledIn) {
     EXPECT_EQ(ZVApp::RunMode(), Corvane::Framework::Core::Infra::ApplicationInfo::RunMode());
 
     // Values the getters do not take: an id that is no text, a mode of another type.
-    store.PutData("ctx/coreapp", "zvappid", 42, true);
-    store.PutData("ctx/coreapp", "apprunmode", 1, true);
+    ASSERT_TRUE(store.PutData("ctx/coreapp", "zvappid", 42, true));
+    ASSERT_TRUE(store.PutData("ctx/coreapp", "apprunmode", 1, true));
     EXPECT_EQ(ZVApp::AppId(), std::nullopt);
     EXPECT_EQ(ZVApp::RunMode(), Mode::Debug);
     store.RemoveData("ctx/coreapp", "apprunmode");
@@ -364,10 +364,10 @@ TEST_F(ZVAppTest, ServiceFailingToStartIsLeftOut) {
 
 TEST_F(ZVAppTest, BrokenBatchEndsTheCallThatLoadsIt) {
     // Tier 1 inside Init: the persistence service is registered already.
-    ServiceLocator::Instance().LoadServices(
+    EXPECT_TRUE(ServiceLocator::Instance().LoadServices(
         Corvane::Framework::Core::Services::Base::ServiceBatch().Add<IPersistencyService>(
             std::make_shared<Corvane::Framework::Services::Persistence::PersistencyService>(
-                std::vector<Corvane::Framework::Services::Persistence::PersistencyService::AdapterPtr>{})));
+                std::vector<Corvane::Framework::Services::Persistence::PersistencyService::AdapterPtr>{}))));
     EXPECT_THROW(ZVApp::Init(Config()), std::invalid_argument);
     EXPECT_FALSE(ZVApp::Initialized());
 }

@@ -75,7 +75,7 @@ TEST_F(ContextTest, PutDataKeepsTheFirstValueUnlessUpdating) {
 
 TEST_F(ContextTest, MissingContextsAndEmptyKeys) {
     store->CreateContext("Svc", false);
-    store->PutData("Svc", "key", 5, false);
+    ASSERT_TRUE(store->PutData("Svc", "key", 5, false));
     struct Case {
         const char* context;
         const char* key;
@@ -99,7 +99,7 @@ TEST_F(ContextTest, GetDataWithEmptyKeyDoesNotCreateOrTouchContexts) {
 
 TEST_F(ContextTest, CreateContextKeepsOrOverrides) {
     store->CreateContext("Svc", false);
-    store->PutData("Svc", "key", true, false);
+    ASSERT_TRUE(store->PutData("Svc", "key", true, false));
     store->CreateContext("Svc", false);
     EXPECT_TRUE(store->ContainsData("Svc", "key"));
     store->CreateContext("Svc", true);
@@ -123,8 +123,8 @@ TEST_F(ContextTest, EmptyContextNameIsRejected) {
 
 TEST_F(ContextTest, RemoveData) {
     store->CreateContext("Svc", false);
-    store->PutData("Svc", "a", 1, false);
-    store->PutData("Svc", "b", 2, false);
+    ASSERT_TRUE(store->PutData("Svc", "a", 1, false));
+    ASSERT_TRUE(store->PutData("Svc", "b", 2, false));
     store->RemoveData("Svc", "a");
     EXPECT_FALSE(store->ContainsData("Svc", "a"));
     EXPECT_TRUE(store->ContainsData("Svc", "b"));

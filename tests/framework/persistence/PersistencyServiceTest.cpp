@@ -361,7 +361,7 @@ TEST_F(PersistencyServiceTest, BootsThroughTheLocatorAndLoadsWhatAnEarlierRunSto
     Engine::PreferenceStore store(StoreFile());
     auto service = std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{
         std::make_shared<PlayerPrefsAdapter>(store, false, "")});
-    ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IPersistencyService>(service));
+    EXPECT_TRUE(ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IPersistencyService>(service)));
     ASSERT_TRUE(ServiceLocator::Instance().HasService<IPersistencyService>());
     EXPECT_EQ(ServiceLocator::Instance().GetService<IPersistencyService>()->GetInt("a", 0), 3);
 }
@@ -370,7 +370,7 @@ TEST_F(PersistencyServiceTest, AFailingSynchronisationLeavesTheServiceUnbooted) 
     first->failOn = {"PersistData"};
     auto service =
         std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{first});
-    ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IPersistencyService>(service));
+    EXPECT_TRUE(ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IPersistencyService>(service)));
     EXPECT_FALSE(ServiceLocator::Instance().HasService<IPersistencyService>());
 }
 

@@ -11,7 +11,7 @@ namespace Corvane::Framework::Core::Services::Base {
 class IInternalServiceExtension {
 public:
     virtual ~IInternalServiceExtension() = default;
-    virtual bool ClearServiceDataFromDevice(
+    [[nodiscard]] virtual bool ClearServiceDataFromDevice(
         std::function<void(const ::Base::OrderedMap<std::string, std::string>&)> callback) = 0;
 };
 

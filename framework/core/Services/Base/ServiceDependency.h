@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "base/Assert.h"
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/core/Services/Base/IService.h"
 
@@ -25,6 +26,7 @@ public:
 protected:
     ServiceDependencyBase(AbstractService* owner, const std::type_info& dependency)
         : dependency_(&dependency) {
+        BASE_DEBUG_ASSERT(owner != nullptr, "a dependency is a member of its service, made with {this}");
         owner->dependencies_.push_back(this);
     }
     ~ServiceDependencyBase() = default;
@@ -47,8 +49,16 @@ public:
     }
 
     const std::shared_ptr<T>& Get() const { return service_; }
-    T* operator->() const { return service_.get(); }
-    T& operator*() const { return *service_; }
+    T* operator->() const {
+        BASE_DEBUG_ASSERT(service_ != nullptr,
+                          "a service reaches its dependencies from Awake on, once injected");
+        return service_.get();
+    }
+    T& operator*() const {
+        BASE_DEBUG_ASSERT(service_ != nullptr,
+                          "a service reaches its dependencies from Awake on, once injected");
+        return *service_;
+    }
     explicit operator bool() const { return service_ != nullptr; }
 
 private:

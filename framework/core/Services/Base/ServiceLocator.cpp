@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/Reset.h"
+#include "base/ScopeGuard.h"
 #include "base/TypeName.h"
 #include "framework/core/Exceptions/ZVCoreErrors.h"
 #include "framework/core/Exceptions/ZVExceptionHelper.h"
@@ -42,6 +43,7 @@ Logging::Logger& ServiceLocator::Log() {
 }
 
 bool ServiceLocator::LoadServices(const ServiceBatch& services, const ConfigurationFunction& post) {
+    CheckThread();
     for (const Entry& entry : services.Entries()) {
         if (!availableServices_.insert(TypeKey(*entry.type), entry)) {
             throw ServiceBatch::DuplicateKey(*entry.type);
@@ -82,16 +84,12 @@ void ServiceLocator::InitService(const Entry& entry) {
     wipServices_.push_back(type);
     // The chain leaves the work list however the boot ends, so that a failed chain cannot make a
     // later batch see a circular dependency that is not there.
-    struct WipGuard {
-        std::vector<TypeKey>& wip;
-        TypeKey type;
-        ~WipGuard() {
-            auto it = std::find(wip.rbegin(), wip.rend(), type);
-            if (it != wip.rend()) {
-                wip.erase(std::next(it).base());
-            }
+    ::Base::ScopeGuard leaveWip([this, type] {
+        auto it = std::find(wipServices_.rbegin(), wipServices_.rend(), type);
+        if (it != wipServices_.rend()) {
+            wipServices_.erase(std::next(it).base());
         }
-    } guard{wipServices_, type};
+    });
 
     if (auto* service = dynamic_cast<AbstractService*>(entry.service.get())) {
         for (ServiceDependencyBase* dependency : service->Dependencies()) {
@@ -121,7 +119,8 @@ void ServiceLocator::InitService(const Entry& entry) {
         }
     }
 
-    BootService(entry);
+    // A service that fails to boot is logged and left out while the batch goes on.
+    (void)BootService(entry);
 }
 
 bool ServiceLocator::BootService(const Entry& entry) {
@@ -169,6 +168,7 @@ std::shared_ptr<IService> ServiceLocator::GetService(const std::type_info& type)
 }
 
 std::shared_ptr<IService> ServiceLocator::GetService(const std::type_info* type) {
+    CheckThread();
     return GetBooted(type).decorator->GetOriginalService();
 }
 
@@ -182,6 +182,7 @@ ServiceStatus ServiceLocator::GetServiceStatus(const std::type_info& type) const
 }
 
 void ServiceLocator::GetServiceAsync(const std::type_info& type, ServiceCallback callback) {
+    CheckThread();
     if (IsServiceStarted(type)) {
         callback(GetService(type));
         return;
@@ -218,6 +219,7 @@ void ServiceLocator::RunServiceAsyncCallbacks() {
 }
 
 void ServiceLocator::Destroy() {
+    CheckThread();
     // By index and with the decorator held: a service's Destroy may reach the locator.
     for (std::size_t i = 0; i < serviceDict_.size(); ++i) {
         std::shared_ptr<ServiceDecorator> decorator =

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "base/Assert.h"
 #include "base/OrderedMap.h"
 #include "framework/core/Logging/Logger.h"
 #include "framework/core/Services/Base/ConfigurationFunction.h"
@@ -45,7 +47,8 @@ public:
     // undeclared (60400004) dependency, or a dependency whose boot failed (60400003); services of
     // the batch booted before the failure stay booted. A service whose Awake or Start throws is
     // logged and left out while the batch goes on.
-    bool LoadServices(const ServiceBatch& services, const ConfigurationFunction& post = nullptr);
+    [[nodiscard]] bool LoadServices(const ServiceBatch& services,
+                                    const ConfigurationFunction& post = nullptr);
 
     // The booted service registered under the type. Logs and throws ZVException 60400003 when the
     // type is not booted (or null).
@@ -55,6 +58,7 @@ public:
     std::shared_ptr<T> GetService() {
         static_assert(std::is_base_of_v<IService, T>,
                       "services are looked up by a type derived from IService");
+        CheckThread();
         if (const BootedService* booted = serviceDict_.get(KeyOf<T>())) [[likely]] {
             return std::static_pointer_cast<T>(booted->typed);
         }
@@ -120,13 +124,20 @@ private:
     static Logging::Logger& Log();
 
     void InitService(const Entry& entry);
-    bool BootService(const Entry& entry);
+    [[nodiscard]] bool BootService(const Entry& entry);
+    // The locator has no lock: it belongs to the thread that made it.
+    void CheckThread() const {
+        BASE_DEBUG_ASSERT(std::this_thread::get_id() == thread_,
+                          "the service locator is used on the main thread only");
+    }
     const BootedService& GetBooted(const std::type_info* type) const;
     [[noreturn]] void RaiseNotBooted(const std::type_info* type) const;
     void GetServiceAsync(const std::type_info& type, ServiceCallback callback);
     void RunServiceAsyncCallbacks();
 
     static inline ServiceLocator* instance_ = nullptr;
+
+    std::thread::id thread_ = std::this_thread::get_id();
 
     bool isBooted_ = false;
     bool firstRun_ = true;

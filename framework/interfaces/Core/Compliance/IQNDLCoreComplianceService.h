@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "base/Event.h"
+#include "framework/core/Services/Base/IService.h"
 #include "framework/interfaces/AppTrackingTransparency/AppTrackingAuthorizationStatus.h"
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceServiceAppleAppTracking.h"
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceServiceCCPA.h"
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceServiceGDPR.h"
-#include "framework/core/Services/Base/IService.h"
 
 namespace Corvane::Framework::Core::Compliance::Services::PersonalDataAccess {
 class IQNDLPersonalDataAccessService;

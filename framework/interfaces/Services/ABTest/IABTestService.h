@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "base/Event.h"
+#include "framework/core/Services/Base/IService.h"
 #include "framework/interfaces/Services/ABTest/ABTestErrorArgs.h"
 #include "framework/interfaces/Services/ABTest/ABTestEventArgs.h"
-#include "framework/core/Services/Base/IService.h"
 
 namespace Corvane::Framework::Services::ABTest {
 
@@ -33,7 +33,7 @@ public:
     virtual bool IsInABTest() = 0;
     virtual bool IsABTestLoading() = 0;
     virtual bool IsABTestLoaded() = 0;
-    virtual bool ForceToExitCurrentTest() = 0;
+    [[nodiscard]] virtual bool ForceToExitCurrentTest() = 0;
 };
 
 }  // namespace Corvane::Framework::Services::ABTest

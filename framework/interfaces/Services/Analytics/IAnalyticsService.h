@@ -7,9 +7,9 @@
 #include "base/Event.h"
 #include "base/OrderedMap.h"
 #include "base/Value.h"
-#include "framework/interfaces/Services/Analytics/AnalyticsImplementationEvent.h"
 #include "framework/core/Infra/Environment.h"
 #include "framework/core/Services/Base/IService.h"
+#include "framework/interfaces/Services/Analytics/AnalyticsImplementationEvent.h"
 
 namespace Corvane::Framework::Services::Analytics {
 

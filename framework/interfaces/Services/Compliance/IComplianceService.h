@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/Event.h"
+#include "framework/core/Services/Base/IService.h"
 #include "framework/interfaces/Services/Compliance/ComplianceEventArgs.h"
 #include "framework/interfaces/Services/Compliance/ConsentStatus.h"
-#include "framework/core/Services/Base/IService.h"
 
 namespace Corvane::Framework::Services::Compliance {
 

@@ -64,7 +64,7 @@ TEST_F(ApplicationInfoTest, ApplicationIdIsReadFromTheStoreAndRequired) {
                      "CoreConsts.Context.Name and key CoreConsts.Context.KeyAppId.");
     }
     Context::GetInstance().CreateContext("ctx/common", false);
-    Context::GetInstance().PutData("ctx/common", "appid", std::string("test-app-id"), false);
+    ASSERT_TRUE(Context::GetInstance().PutData("ctx/common", "appid", std::string("test-app-id"), false));
     EXPECT_EQ(ApplicationInfo::ApplicationId(), "test-app-id");
 }
 

@@ -79,7 +79,7 @@ TEST_F(HttpClientTimeoutsTest, ABServiceTimeOutCanBeConfigured) {
     using Corvane::Framework::Core::Network::Http::HttpClientTimeouts;
     EXPECT_EQ(HttpClientTimeouts::ABTestApiTimeout(), 15.0f);
     Context::GetInstance().CreateContext("ctx/abservice", false);
-    Context::GetInstance().PutData("ctx/abservice", "abservicetimeoutvalue", 7.5f, true);
+    ASSERT_TRUE(Context::GetInstance().PutData("ctx/abservice", "abservicetimeoutvalue", 7.5f, true));
     EXPECT_EQ(HttpClientTimeouts::ABTestApiTimeout(), 7.5f);
 }
 

@@ -61,7 +61,7 @@ TEST_F(RestRecordsTest, RequestThatCannotBeWrittenIsAbsentAndLoggedUnderItsOwnCl
 TEST_F(RestRecordsTest, RequestTakesTheApplicationFromApplicationInfo) {
     using Corvane::Framework::Core::Context::Context;
     Context::GetInstance().CreateContext("ctx/common", false);
-    Context::GetInstance().PutData("ctx/common", "appid", std::string("tessara-app"), true);
+    ASSERT_TRUE(Context::GetInstance().PutData("ctx/common", "appid", std::string("tessara-app"), true));
     IpRequest request("user-9", "4.0.0", "seg");
     EXPECT_EQ(request.requestTimestamp, 1700000000);
     EXPECT_EQ(request.appId, "tessara-app");

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Debug.h"
@@ -229,5 +230,14 @@ TEST_F(SceneAttachmentTest, PauseListenersHearEachChange) {
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
     EXPECT_TRUE(other.empty());
 }
+
+#ifndef NDEBUG
+TEST_F(SceneAttachmentTest, UseFromAnotherThreadIsAProgrammerError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_NE(SceneAttachment::GetInstance(), nullptr);
+    EXPECT_DEATH(std::thread([] { SceneAttachment::AddUpdateListener([] {}); }).join(),
+                 "the scene hub is used on the main thread only");
+}
+#endif
 
 }  // namespace

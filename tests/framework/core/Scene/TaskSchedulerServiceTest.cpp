@@ -105,8 +105,8 @@ TEST_F(TaskSchedulerServiceTest, FailingCallbackIsLoggedAndOthersStillRun) {
 }
 
 TEST_F(TaskSchedulerServiceTest, BootsAsAServiceAndSchedulesThroughItsInterface) {
-    ServiceLocator::Instance().LoadServices(
-        ServiceBatch().Add<ITaskSchedulerService>(std::make_shared<TaskSchedulerService>()));
+    EXPECT_TRUE(ServiceLocator::Instance().LoadServices(
+        ServiceBatch().Add<ITaskSchedulerService>(std::make_shared<TaskSchedulerService>())));
     EXPECT_EQ(ServiceLocator::Instance().GetServiceStatus(typeid(ITaskSchedulerService)),
               ServiceStatus::Started);
     int calls = 0;

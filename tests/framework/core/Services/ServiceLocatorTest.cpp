@@ -5,6 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Reset.h"
@@ -378,7 +379,7 @@ TEST_P(ServiceLocatorBootTest, BootsInOrderOrFailsWithItsError) {
     const BootCase& c = GetParam();
     for (std::size_t i = 0; i + 1 < c.batches.size(); ++i) {
         try {
-            Locator().LoadServices(MakeBatch(c.batches[i], journal));
+            (void)Locator().LoadServices(MakeBatch(c.batches[i], journal));
         } catch (const ZVException&) {
             // An earlier batch may fail on purpose (it only declares).
         }
@@ -391,14 +392,14 @@ TEST_P(ServiceLocatorBootTest, BootsInOrderOrFailsWithItsError) {
         EXPECT_TRUE(Locator().LoadServices(last));
     } else if (c.error == kDuplicateKey) {
         try {
-            Locator().LoadServices(last);
+            (void)Locator().LoadServices(last);
             ADD_FAILURE() << "no error";
         } catch (const std::invalid_argument& e) {
             EXPECT_EQ(e.what(), c.message);
         }
     } else {
         try {
-            Locator().LoadServices(last);
+            (void)Locator().LoadServices(last);
             ADD_FAILURE() << "no error";
         } catch (const ZVException& e) {
             EXPECT_EQ(e.ErrorCode(), c.error);
@@ -451,7 +452,7 @@ TEST_F(ServiceLocatorTest, InjectsMembersInDeclarationOrderBeforeAwake) {
 
 TEST_F(ServiceLocatorTest, FailedServiceIsNotFoundAndKeepsItsStatus) {
     auto a = std::make_shared<A>("A", &journal, Fail::Start, std::vector<Probe::DependencyMaker>{});
-    Locator().LoadServices(ServiceBatch().Add<IA>(a));
+    EXPECT_TRUE(Locator().LoadServices(ServiceBatch().Add<IA>(a)));
     capture->Sink().Clear();
 
     EXPECT_EQ(a->Status(), ServiceStatus::Starting);
@@ -507,7 +508,7 @@ TEST_F(ServiceLocatorTest, BrokenDeclarationsEndTheBatch) {
         c.addBroken(batch);
         batch.Add<IC>(std::make_shared<C>("C", &journal, Fail::None, std::vector<Probe::DependencyMaker>{}));
         try {
-            Locator().LoadServices(batch);
+            (void)Locator().LoadServices(batch);
             ADD_FAILURE() << "no error";
         } catch (const ZVException& e) {
             EXPECT_EQ(e.ErrorCode(), 60400016);
@@ -521,10 +522,10 @@ TEST_F(ServiceLocatorTest, BrokenDeclarationsEndTheBatch) {
 // A chain that failed must not leave its types in the boot chain: the later batch reports the
 // real cause, not a circular dependency.
 TEST_F(ServiceLocatorTest, FailedChainLeavesNoStaleBootEntries) {
-    EXPECT_THROW(Locator().LoadServices(MakeBatch({{'A', "B"}, {'B', "D"}}, journal)), ZVException);
+    EXPECT_THROW((void)Locator().LoadServices(MakeBatch({{'A', "B"}, {'B', "D"}}, journal)), ZVException);
 
     try {
-        Locator().LoadServices(MakeBatch({{'C', "A"}}, journal));
+        (void)Locator().LoadServices(MakeBatch({{'C', "A"}}, journal));
         ADD_FAILURE() << "no error";
     } catch (const ZVException& e) {
         EXPECT_EQ(e.ErrorCode(), 60400004) << e.what();
@@ -639,7 +640,7 @@ private:
 };
 
 TEST_F(ServiceLocatorTest, ServiceLoadsANestedBatchFromStart) {
-    Locator().LoadServices(MakeBatch({{'E'}}, journal));
+    EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'E'}}, journal)));
     journal.clear();
     auto loader = std::make_shared<Loader>(&journal, [this] {
         return MakeBatch({{'B', "E"}, {'C', "B"}}, journal);
@@ -656,7 +657,7 @@ TEST_F(ServiceLocatorTest, ServiceLoadsANestedBatchFromStart) {
                                 "Loader.started", "D.awake", "D.start"}));
     EXPECT_EQ(Booted(), "ABCDE");
     // The nested types joined the one set of declared types.
-    EXPECT_THROW(Locator().LoadServices(MakeBatch({{'C'}}, journal)), std::invalid_argument);
+    EXPECT_THROW((void)Locator().LoadServices(MakeBatch({{'C'}}, journal)), std::invalid_argument);
 }
 
 TEST_F(ServiceLocatorTest, NestedBatchThatNeedsItsLoaderIsCircular) {
@@ -683,13 +684,13 @@ TEST_F(ServiceLocatorTest, AsyncCallbacksWaitForTheirServiceToStart) {
         [](const std::shared_ptr<IService>&) { throw std::runtime_error("callback broke"); });
     Locator().GetServiceAsync<IA>(record("second"));
 
-    Locator().LoadServices(MakeBatch({{'B'}}, journal));
-    Locator().LoadServices(MakeBatch({{'A', "", Fail::Start}}, journal));
+    EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'B'}}, journal)));
+    EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'A', "", Fail::Start}}, journal)));
     EXPECT_TRUE(calls.empty());
 
     Locator().Destroy();  // forgets the failed declaration; queued callbacks stay
     capture->Sink().Clear();
-    Locator().LoadServices(MakeBatch({{'A'}}, journal));
+    EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'A'}}, journal)));
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(
         Messages(LogType::Error),
@@ -697,7 +698,7 @@ TEST_F(ServiceLocatorTest, AsyncCallbacksWaitForTheirServiceToStart) {
                                  "(std.runtime_error:callback broke)"});
 
     // Ran once; a later request for a started service runs at once.
-    Locator().LoadServices(MakeBatch({{'C'}}, journal));
+    EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'C'}}, journal)));
     Locator().GetServiceAsync<IA>(record("third"));
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third"}));
 }
@@ -711,14 +712,14 @@ TEST_F(ServiceLocatorTest, ConfigurationFunctionGivesTheResult) {
 }
 
 TEST_F(ServiceLocatorTest, IsBootedWaitsForAWholeBatch) {
-    EXPECT_THROW(Locator().LoadServices(MakeBatch({{'A', "D"}}, journal)), ZVException);
+    EXPECT_THROW((void)Locator().LoadServices(MakeBatch({{'A', "D"}}, journal)), ZVException);
     EXPECT_FALSE(Locator().IsBooted());
-    Locator().LoadServices(MakeBatch({{'B'}}, journal));
+    EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'B'}}, journal)));
     EXPECT_TRUE(Locator().IsBooted());
 }
 
 TEST_F(ServiceLocatorTest, DestroyEndsEveryBootedServiceInRegistrationOrder) {
-    Locator().LoadServices(MakeBatch({{'A', "C"}, {'B'}, {'C'}}, journal));
+    EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'A', "C"}, {'B'}, {'C'}}, journal)));
     journal.clear();
 
     Locator().Destroy();
@@ -733,7 +734,7 @@ TEST_F(ServiceLocatorTest, DestroyEndsEveryBootedServiceInRegistrationOrder) {
 }
 
 TEST_F(ServiceLocatorTest, DestroyThatThrowsLeavesTheRegistry) {
-    Locator().LoadServices(MakeBatch({{'A'}, {'B', "", Fail::Destroy}, {'C'}}, journal));
+    EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'A'}, {'B', "", Fail::Destroy}, {'C'}}, journal)));
     journal.clear();
     EXPECT_THROW(Locator().Destroy(), std::runtime_error);
     EXPECT_EQ(journal, (Journal{"A.destroy", "B.destroy"}));
@@ -755,11 +756,32 @@ TEST_F(ServiceLocatorTest, BuilderRejectsATypeTwice) {
 }
 
 TEST_F(ServiceLocatorTest, ResetForgetsEverything) {
-    Locator().LoadServices(MakeBatch({{'A'}}, journal));
+    EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'A'}}, journal)));
     ::Base::ResetAllSingletons();
     EXPECT_FALSE(Locator().HasService<IA>());
     EXPECT_FALSE(Locator().IsBooted());
     EXPECT_TRUE(Locator().LoadServices(MakeBatch({{'A'}}, journal)));
 }
+
+#ifndef NDEBUG
+// Uses its dependency in its constructor, before the locator could inject it.
+class EagerService : public AbstractService, public IA {
+public:
+    EagerService() { (void)&*b; }
+    void Awake() override {}
+    void Start() override {}
+    void Destroy() override {}
+    ServiceDependency<IB> b{this};
+};
+
+TEST_F(ServiceLocatorTest, ProgrammerErrorsAreCaughtInDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(EagerService(), "reaches its dependencies from Awake on");
+    // The locator has no lock: another thread must not use it.
+    (void)Locator();
+    EXPECT_DEATH(std::thread([] { (void)Locator().LoadServices(ServiceBatch()); }).join(),
+                 "the service locator is used on the main thread only");
+}
+#endif
 
 }  // namespace

@@ -73,7 +73,8 @@ void HttpTask::Complete() const {
     std::vector<Continuation> continuations = std::move(state_->continuations);
     state_->continuations.clear();
     for (const Continuation& continuation : continuations) {
-        Engine::CallbackGuard::Run("continuation of an HTTP task", [&] { continuation(*this); });
+        // A continuation that throws is logged by the guard; the others still run.
+        (void)Engine::CallbackGuard::Run("continuation of an HTTP task", [&] { continuation(*this); });
     }
 }
 
