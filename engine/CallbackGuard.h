@@ -11,9 +11,10 @@ namespace Engine {
 // channel, followed by an error line naming where it happened, and goes no further.
 class CallbackGuard {
 public:
-    // Runs fn; returns false when it threw.
+    // Runs fn; returns false when it threw. The exception is already logged then, so most callers
+    // go on without looking at the answer; it is no status that must be handled.
     template <class F>
-    [[nodiscard]] static bool Run(std::string_view where, F&& fn) noexcept {
+    static bool Run(std::string_view where, F&& fn) noexcept {
         try {
             std::forward<F>(fn)();
             return true;

@@ -240,7 +240,7 @@ void Player::ProcessQuit() {
         quitRequested_ = false;
     }
     // A failure is logged by the guard; the player quits either way.
-    (void)CallbackGuard::Run("saving the preferences on quit", [] { PlayerPrefs::SaveIfChanged(); });
+    CallbackGuard::Run("saving the preferences on quit", [] { PlayerPrefs::SaveIfChanged(); });
 }
 
 GameObject* Player::CreateObject(std::string name) {

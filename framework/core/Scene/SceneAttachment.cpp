@@ -92,7 +92,7 @@ void SceneAttachment::Update() {
     // A copy: listeners may change the list; one that throws is logged and the rest still run.
     const std::vector<UpdateListener> listeners = updateListeners_;
     for (const UpdateListener& listener : listeners) {
-        (void)Engine::CallbackGuard::Run("update listener of SceneAttachment", [&] { listener(); });
+        Engine::CallbackGuard::Run("update listener of SceneAttachment", [&] { listener(); });
     }
 }
 
@@ -103,7 +103,7 @@ void SceneAttachment::OnApplicationPause(bool paused) {
     const std::vector<PauseListener> listeners = pauseListeners_;
     for (const PauseListener& listener : listeners) {
         // A listener that throws is logged by the guard; the rest still run.
-        (void)Engine::CallbackGuard::Run("pause listener of SceneAttachment", [&] { listener(paused); });
+        Engine::CallbackGuard::Run("pause listener of SceneAttachment", [&] { listener(paused); });
     }
 }
 

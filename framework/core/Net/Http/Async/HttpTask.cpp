@@ -74,7 +74,7 @@ void HttpTask::Complete() const {
     state_->continuations.clear();
     for (const Continuation& continuation : continuations) {
         // A continuation that throws is logged by the guard; the others still run.
-        (void)Engine::CallbackGuard::Run("continuation of an HTTP task", [&] { continuation(*this); });
+        Engine::CallbackGuard::Run("continuation of an HTTP task", [&] { continuation(*this); });
     }
 }
 
