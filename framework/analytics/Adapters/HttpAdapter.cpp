@@ -82,7 +82,7 @@ void HttpAdapter::SendAttribution(SceneAdapter* adapter, const ZVAConfig& config
 void HttpAdapter::Post(SceneAdapter* adapter, std::string url, const Event& ev, Callback onSuccess,
                        Callback onFailure) {
     const std::string json = ev.ToJson();
-    if (adapter == nullptr || !adapter->alive()) {
+    if (adapter == nullptr) {
         Log().Warn("No scene adapter to send the event on; it stays in local storage.");
         return;
     }

@@ -19,9 +19,9 @@ public:
     using Callback = std::function<void()>;
 
     // Posts the record's JSON (taken now) to the configuration's endpoint, as a task of the
-    // adapter's object. Exactly one of the callbacks is called, once, when the upload ends; none
-    // when the adapter's object is destroyed first, or when there is no live adapter (then
-    // nothing is sent).
+    // adapter's object (a live one, or null). Exactly one of the callbacks is called, once, when
+    // the upload ends; none when the adapter's object is destroyed first, or without an adapter
+    // (then nothing is sent).
     static void SendEvent(SceneAdapter* adapter, const ZVAConfig& config, const Event& anEvent,
                           Callback onSuccess, Callback onFailure);
     // The same to the attribution endpoint.
