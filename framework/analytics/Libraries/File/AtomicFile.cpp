@@ -1,6 +1,7 @@
 #include "framework/analytics/Libraries/File/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,16 @@ void AtomicFile::Rename(const std::string& from, const std::string& to) {
 void AtomicFile::Replace(const std::string& path, std::string_view content) {
     const std::string temporary = path + ".tmp";
     WriteNew(temporary, content);
+    // Swapping the two names is as atomic as a rename over the file, and, unlike one, it does
+    // not make ext4 start writing the new file back at once (0.2 to several ms a rewrite). The
+    // temporary then holds the old content and goes.
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        // A copy of the old content that stays (the removal failed, or a kill came first) is
+        // never read: the next rewrite and the buffer's loading remove it.
+        (void)RemoveIfPresent(temporary);
+        return;
+    }
+    // No file yet, or a file system without the swap: an ordinary rename.
     try {
         Rename(temporary, path);
     } catch (...) {

@@ -6,10 +6,10 @@
 namespace Corvane::Framework::Services::Analytics::SDK::Libraries::File {
 
 // Whole-file writes that a kill of the process at any moment cannot tear: the content goes into
-// a temporary beside the file, which is then renamed over it. The page cache survives a killed
-// process, so the rename alone makes the replacement atomic for it; nothing waits for the disk
-// (no fsync), which keeps a rewrite in the tens of microseconds. Failures throw
-// std::system_error and leave the file as it was.
+// a temporary beside the file, which then takes the file's name in one step. The page cache
+// survives a killed process, so that step alone makes the replacement atomic for it; nothing
+// waits for the disk (no fsync), which keeps a rewrite in the tens of microseconds. A power loss
+// may lose the latest rewrites. Failures throw std::system_error and leave the file as it was.
 class AtomicFile {
 public:
     // Writes a new file at the path and closes it. A file or link already there is removed first,
@@ -18,7 +18,8 @@ public:
     static void WriteNew(const std::string& path, std::string_view content);
     // Renames `from` over `to`, atomically.
     static void Rename(const std::string& from, const std::string& to);
-    // WriteNew at path + ".tmp", then Rename over the path.
+    // WriteNew at path + ".tmp", then swaps it with the file atomically (or renames it, when there
+    // is no file yet) and removes the temporary, which then holds the old content.
     static void Replace(const std::string& path, std::string_view content);
     // Removes the file when it is there; false when it was there and could not be removed.
     [[nodiscard]] static bool RemoveIfPresent(const std::string& path);
