@@ -74,7 +74,8 @@ Core::Crypto::RijndaelConverter& BufferSync::Converter() {
 }
 
 void BufferSync::LoadFromFile() {
-    // A temporary left by a rewrite that was killed before its rename; the file itself is whole.
+    // A temporary left by a rewrite that was killed part way holds a list that is not the file's
+    // (the new one before the swap, the old one after it); the file itself is whole.
     (void)AtomicFile::RemoveIfPresent(_filename + ".tmp");  // one that stays is replaced by the next rewrite
     try {
         Core::File::EncryptedLocalReader reader(_filename, EncryptionKey(), EncryptionIV());

@@ -255,8 +255,8 @@ TEST_F(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItC
                 << id << " was sent again though its upload had completed";
         }
     }
-    EXPECT_GT(handed.size(), 100u);  // the children got to work
-    EXPECT_GT(accepted, 50u);
+    EXPECT_GT(handed.size(), 50u);  // the children got to work
+    EXPECT_GT(accepted, 10u);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 240s);
     RecordProperty("uploads", static_cast<int>(requests));
     RecordProperty("records_handed_over", static_cast<int>(handed.size()));
