@@ -174,6 +174,17 @@ WebBytes WebRequest::TakeBytes() {
     return out;
 }
 
+WebHeaders WebRequest::GetResponseHeaders() const {
+    const WebResponse& r = exchange_->response;
+    WebHeaders headers;
+    headers.reserve(r.headers.size() + 1);
+    if (!r.statusLine.empty()) {
+        headers.emplace_back("STATUS", r.statusLine);
+    }
+    headers.insert(headers.end(), r.headers.begin(), r.headers.end());
+    return headers;
+}
+
 std::string WebRequest::Text() const {
     const auto& body = exchange_->response.body;
     return std::string(body.begin(), body.end());

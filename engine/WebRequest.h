@@ -139,6 +139,9 @@ public:
     const WebResponse& Response() const { return exchange_->response; }
     long long ResponseCode() const { return exchange_->response.statusCode; }
     const WebHeaders& ResponseHeaders() const { return exchange_->response.headers; }
+    // The response's header lines, preceded by an entry "STATUS" that holds its status line when
+    // one arrived (for readers that take the status from the headers).
+    WebHeaders GetResponseHeaders() const;
     const WebBytes& Bytes() const { return exchange_->response.body; }
     // Moves the body out of a done request, for a caller that keeps it without a copy; Bytes()
     // is empty afterwards.

@@ -1,0 +1,506 @@
+// The analytics client: building a custom record and its JSON; BufferSync.Send with ten records
+// waiting behind an upload in flight, with the share of its file rewrite; 10,000 records each
+// sent once the previous one was accepted, against a loopback server answering "ok" with frames
+// back to back, beside the curl command-line tool posting the same bodies one at a time over one
+// kept-alive connection to the same server; and a backlog of 1,000 records left while the server
+// was down, drained once it answers "ok".
+
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/rand.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Hex.h"
+#include "base/Text.h"
+#include "bench/BenchSummary.h"
+#include "bench/BenchSupport.h"
+#include "engine/Application.h"
+#include "engine/Player.h"
+#include "engine/Scene.h"
+#include "engine/WebBackend.h"
+#include "engine/WebCurlBackend.h"
+#include "engine/WebFakeBackend.h"
+#include "framework/analytics/Adapters/SceneAdapter.h"
+#include "framework/analytics/AnalyticsSettings.h"
+#include "framework/analytics/BufferSync.h"
+#include "framework/analytics/EventFactory.h"
+#include "framework/analytics/Libraries/File/DictionaryFile.h"
+#include "framework/analytics/Session.h"
+#include "framework/analytics/ZVAConfig.h"
+
+extern char** environ;
+
+namespace {
+
+namespace SDK = Corvane::Framework::Services::Analytics::SDK;
+using Clock = std::chrono::steady_clock;
+using SDK::Enums::EventType;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// A keep-alive HTTP/1.1 server on 127.0.0.1 answering every request, whatever its body, with
+// 200 "ok": a thread per connection.
+class OkServer {
+public:
+    OkServer() {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+            ::listen(listen_, 64) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            throw std::runtime_error("bench server: cannot listen on 127.0.0.1");
+        }
+        port_ = ntohs(addr.sin_port);
+        acceptor_ = std::thread([this] { Accept(); });
+    }
+    ~OkServer() {
+        stopping_ = true;
+        ::shutdown(listen_, SHUT_RDWR);
+        ::close(listen_);
+        acceptor_.join();
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard lock(mutex_);
+            for (int fd : open_) {
+                ::shutdown(fd, SHUT_RDWR);
+            }
+            workers.swap(workers_);
+        }
+        for (auto& t : workers) {
+            t.join();
+        }
+    }
+    OkServer(const OkServer&) = delete;
+    OkServer& operator=(const OkServer&) = delete;
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    long long Requests() const { return requests_.load(); }
+    long long Connections() const { return connections_.load(); }
+
+private:
+    void Accept() {
+        while (!stopping_) {
+            const int fd = ::accept(listen_, nullptr, nullptr);
+            if (fd < 0) {
+                continue;
+            }
+            int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+            ++connections_;
+            std::lock_guard lock(mutex_);
+            open_.push_back(fd);
+            workers_.emplace_back([this, fd] { Serve(fd); });
+        }
+    }
+    // The body length a request head announces.
+    static std::size_t ContentLength(std::string_view head) {
+        std::size_t at = 0;
+        while ((at = head.find("\r\n", at)) != std::string_view::npos) {
+            at += 2;
+            std::string_view line = head.substr(at, head.find("\r\n", at) - at);
+            const std::size_t colon = line.find(':');
+            if (colon != std::string_view::npos &&
+                Base::EqualsIgnoreCaseAscii(Base::TrimAscii(line.substr(0, colon)), "Content-Length")) {
+                return static_cast<std::size_t>(
+                    Base::ParseInt64(Base::TrimAscii(line.substr(colon + 1))).value_or(0));
+            }
+        }
+        return 0;
+    }
+    void Serve(int fd) {
+        static const char kAnswer[] =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+        std::string buffer;
+        char chunk[16384];
+        for (;;) {
+            const std::size_t headEnd = buffer.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                const std::size_t total =
+                    headEnd + 4 + ContentLength(std::string_view(buffer).substr(0, headEnd + 2));
+                if (buffer.size() >= total) {
+                    buffer.erase(0, total);
+                    ++requests_;
+                    if (::send(fd, kAnswer, sizeof(kAnswer) - 1, MSG_NOSIGNAL) < 0) {
+                        break;
+                    }
+                    continue;
+                }
+            }
+            const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+            if (n <= 0) {
+                break;
+            }
+            buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        std::lock_guard lock(mutex_);
+        open_.erase(std::remove(open_.begin(), open_.end(), fd), open_.end());
+    }
+
+    int listen_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<long long> requests_{0};
+    std::atomic<long long> connections_{0};
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<int> open_;
+    std::vector<std::thread> workers_;
+};
+
+// A port on 127.0.0.1 that nothing listens on at the time of the call.
+int UnusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+        port = ntohs(addr.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+// A data folder and the client's settings made up for the run (nothing here is a real key), a
+// store, a session and a configuration with two payload providers.
+struct Client {
+    Bench::QuietSingletons quiet;
+    Bench::TempFolder folder{"tessara-analytics-bench"};
+    std::shared_ptr<SDK::Libraries::File::DictionaryFile> store;
+    std::optional<SDK::Session> session;
+    std::shared_ptr<SDK::ZVAConfig> config = std::make_shared<SDK::ZVAConfig>(true);
+
+    Client() {
+        std::vector<std::uint8_t> key(16);
+        std::vector<std::uint8_t> iv(16);
+        if (RAND_bytes(key.data(), 16) != 1 || RAND_bytes(iv.data(), 16) != 1) {
+            throw std::runtime_error("bench: no random bytes");
+        }
+        Engine::Application::SetDataPath(folder.Path().string());
+        SDK::AnalyticsSettings::EncryptionKey(
+            Base::HexLower(std::string_view(reinterpret_cast<const char*>(key.data()), key.size())));
+        SDK::AnalyticsSettings::EncryptionIV(iv);
+        SDK::AnalyticsSettings::SaltSeed("bench");
+        store = std::make_shared<SDK::Libraries::File::DictionaryFile>("corvane_analytics_store", "", "");
+        session.emplace(store);
+        config->SetApplicationId("com.corvane.tessara").SetUserId("7d1f3c1e-5b8a-4a52-9d0e-2f6c1b7a9e44");
+        config->SetApplicationVersion("1.4.0");
+        config->AddToPayload("game_index", [] { return std::optional<std::string>("12"); });
+        config->AddToPayload("skin_id", [] { return std::optional<std::string>("default"); });
+    }
+
+    // A custom record with four parameters, as the game's end-of-game event has.
+    SDK::Event Record(int i) const {
+        SDK::TextMap payload;
+        payload.reserve(8);
+        payload.insert("score", std::to_string(1000 + i));
+        payload.insert("moves", "37");
+        payload.insert("duration", "184");
+        payload.insert("level_id", "default");
+        return SDK::EventFactory::CreateEvent(*session, EventType::Event, std::move(payload), "endgame", 0,
+                                              *config);
+    }
+};
+
+void BM_AnalyticsCreateEventAndJson(benchmark::State& state) {
+    Client client;
+    std::size_t bytes = 0;
+    int i = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        std::string json = client.Record(i++).ToJson();
+        bytes += json.size();
+        benchmark::DoNotOptimize(json);
+    }
+    const double ns = Seconds(Clock::now() - start) * 1e9 / static_cast<double>(state.iterations());
+    state.counters["ns_per_record"] = ns;
+    state.counters["json_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+    Bench::Report({"analytics: CreateEvent + JSON, 4 parameters, 2 providers", ns, "ns",
+                   Bench::Target::AtMost(5000), "", std::numeric_limits<double>::quiet_NaN(),
+                   Bench::Target::Any()});
+}
+BENCHMARK(BM_AnalyticsCreateEventAndJson)->MinTime(0.5);
+
+// Each round: a buffer over a file of ten records whose head is being uploaded (the fake back end
+// never answers), its lines enciphered once by a rewrite as in a running game; then one Send is
+// timed, and a Persist, the rewrite alone of the same eleven records, beside it.
+void BM_AnalyticsBufferSendTenWaiting(benchmark::State& state) {
+    Client client;
+    const std::string file = (client.folder.Path() / "corvane_analytics_buffer").string();
+    {
+        SDK::BufferSync seed("corvane_analytics_buffer", client.config, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            seed.Send(client.Record(i));
+        }
+    }
+    std::string tenRecords;
+    {
+        std::ifstream in(file, std::ios::binary);
+        tenRecords.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::optional<Engine::Player> player;
+    player.emplace();
+    Engine::WebBackend::Install(std::make_shared<Engine::WebFakeBackend>());
+    auto* adapter = Engine::Scene::Create<SDK::Adapters::SceneAdapter>("_corvane_analytics");
+    std::vector<double> sends;
+    std::vector<double> rewrites;
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << tenRecords;
+        }
+        SDK::BufferSync buffer("corvane_analytics_buffer", client.config, adapter);
+        buffer.Persist();
+        SDK::Event ev = client.Record(100 + i++);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        buffer.Send(std::move(ev));
+        const auto t1 = Clock::now();
+        buffer.Persist();
+        const auto t2 = Clock::now();
+        sends.push_back(Seconds(t1 - t0) * 1e6);
+        rewrites.push_back(Seconds(t2 - t1) * 1e6);
+    }
+    const double send = Bench::MedianOf(sends);
+    const double rewrite = Bench::MedianOf(rewrites);
+    state.counters["send_us"] = send;
+    state.counters["rewrite_us"] = rewrite;
+    state.counters["rewrite_share"] = rewrite / send;
+    state.counters["send_us_p99"] = Bench::Percentile(sends, 0.99);
+    Bench::Report({"analytics: BufferSync.Send, 10 waiting, upload in flight (median)", send, "us",
+                   Bench::Target::AtMost(100), "its file rewrite", rewrite / send, Bench::Target::Any()});
+    player.reset();
+    Engine::WebBackend::Install(nullptr);
+}
+BENCHMARK(BM_AnalyticsBufferSendTenWaiting)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The frames of a player stepped back to back, each with the real time since the last.
+class FrameStepper {
+public:
+    explicit FrameStepper(Engine::Player& player) : player_(player), last_(Clock::now()) {}
+    void Step() {
+        const auto now = Clock::now();
+        player_.Step(static_cast<float>(Seconds(now - last_)));
+        last_ = now;
+        ++frames_;
+    }
+    long long Frames() const { return frames_; }
+
+private:
+    Engine::Player& player_;
+    Clock::time_point last_;
+    long long frames_ = 0;
+};
+
+// Seconds the curl tool takes to post the bodies one at a time to the URL, or a negative value
+// when it cannot run. One invocation, so one connection, kept alive.
+double CurlPostsOneAtATime(const std::string& url, const std::vector<std::string>& bodies,
+                           const std::filesystem::path& config) {
+    {
+        std::ofstream out(config);
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            if (i > 0) {
+                out << "next\n";
+            }
+            std::string quoted;
+            for (char c : bodies[i]) {
+                if (c == '"' || c == '\\') {
+                    quoted.push_back('\\');
+                }
+                quoted.push_back(c);
+            }
+            out << "url = \"" << url << "\"\ndata-binary = \"" << quoted << "\"\noutput = \"/dev/null\"\n";
+        }
+    }
+    const std::string configArg = config.string();
+    std::vector<const char*> argv = {"curl", "--silent", "--config", configArg.c_str(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawnp(&pid, "curl", &quiet, nullptr, const_cast<char* const*>(argv.data()), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return Seconds(Clock::now() - start);
+}
+
+constexpr int kSequential = 10000;
+
+void BM_AnalyticsUpload10000OneAfterAnother(benchmark::State& state) {
+    Client client;
+    OkServer server;
+    SDK::AnalyticsSettings::AnalyticsUrlProd(server.Url());
+    const auto curlConfig = client.folder.Path() / "curl.cfg";
+    double oursSeconds = 0;
+    double curlSeconds = 0;
+    long long frames = 0;
+    long long curlConnections = 0;
+    for (auto _ : state) {
+        std::vector<SDK::Event> records;
+        std::vector<std::string> bodies;
+        records.reserve(kSequential);
+        for (int i = 0; i < kSequential; ++i) {
+            records.push_back(client.Record(i));
+            bodies.push_back(records.back().ToJson());
+        }
+        std::filesystem::remove(client.folder.Path() / "corvane_analytics_buffer");
+
+        Engine::Player player;
+        Engine::WebBackend::Install(std::make_shared<Engine::WebCurlBackend>());
+        auto* adapter = Engine::Scene::Create<SDK::Adapters::SceneAdapter>("_corvane_analytics");
+        FrameStepper stepper(player);
+        const long long before = server.Requests();
+        const auto start = Clock::now();
+        {
+            SDK::BufferSync buffer("corvane_analytics_buffer", client.config, adapter);
+            for (SDK::Event& ev : records) {
+                buffer.Send(std::move(ev));
+                while (buffer.HasPendingEvents()) {
+                    stepper.Step();
+                    if (player.RunningCoroutines() == 0) {
+                        buffer.KickQueue();  // an upload that failed: try the head again
+                    }
+                }
+            }
+        }
+        const double ours = Seconds(Clock::now() - start);
+        Engine::WebBackend::Install(nullptr);
+        if (server.Requests() - before != kSequential) {
+            state.SkipWithError("not every record went out once");
+            break;
+        }
+        const long long connectionsBefore = server.Connections();
+        const double curl = CurlPostsOneAtATime(server.Url(), bodies, curlConfig);
+        if (curl < 0) {
+            state.SkipWithError("the curl tool did not run");
+            break;
+        }
+        curlConnections += server.Connections() - connectionsBefore;
+        oursSeconds += ours;
+        curlSeconds += curl;
+        frames += stepper.Frames();
+        state.SetIterationTime(ours);
+    }
+    std::filesystem::remove(curlConfig);
+    if (state.iterations() == 0 || oursSeconds <= 0 || curlSeconds <= 0) {
+        return;
+    }
+    const double n = static_cast<double>(state.iterations()) * kSequential;
+    const double ours = n / oursSeconds;
+    const double curl = n / curlSeconds;
+    state.counters["records_per_s"] = ours;
+    state.counters["curl_tool_per_s"] = curl;
+    state.counters["ratio"] = ours / curl;
+    state.counters["frames_per_record"] = static_cast<double>(frames) / n;
+    state.counters["curl_connections"] =
+        static_cast<double>(curlConnections) / static_cast<double>(state.iterations());
+    Bench::Report({"analytics: 10,000 records, each after the last was accepted", ours, "records/s",
+                   Bench::Target::Any(), "curl tool, one kept-alive connection", ours / curl,
+                   Bench::Target::AtLeast(0.25)});
+}
+BENCHMARK(BM_AnalyticsUpload10000OneAfterAnother)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+constexpr int kBacklog = 1000;
+
+void BM_AnalyticsBacklog1000Drain(benchmark::State& state) {
+    Client client;
+    OkServer server;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(client.folder.Path() / "corvane_analytics_buffer");
+        Engine::Player player;
+        Engine::WebBackend::Install(std::make_shared<Engine::WebCurlBackend>());
+        auto* adapter = Engine::Scene::Create<SDK::Adapters::SceneAdapter>("_corvane_analytics");
+        FrameStepper stepper(player);
+        SDK::BufferSync buffer("corvane_analytics_buffer", client.config, adapter);
+
+        // The server is down: the records pile up, the head's upload is refused.
+        SDK::AnalyticsSettings::AnalyticsUrlProd("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/");
+        for (int i = 0; i < kBacklog; ++i) {
+            buffer.Send(client.Record(i));
+        }
+        const auto refusedBy = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < refusedBy && stepper.Frames() < 1000000) {
+            stepper.Step();
+            if (player.RunningCoroutines() == 0) {
+                break;  // the head's upload has failed; nothing is in flight
+            }
+        }
+
+        // Up again: the next kick drains the backlog, one record per answer.
+        SDK::AnalyticsSettings::AnalyticsUrlProd(server.Url());
+        const long long before = server.Requests();
+        const auto start = Clock::now();
+        buffer.KickQueue();
+        while (buffer.HasPendingEvents()) {
+            stepper.Step();
+            if (player.RunningCoroutines() == 0) {
+                buffer.KickQueue();  // an upload that failed: try the head again
+            }
+        }
+        const double drained = Seconds(Clock::now() - start);
+        Engine::WebBackend::Install(nullptr);
+        if (server.Requests() - before != kBacklog) {
+            state.SkipWithError("not every record went out once");
+            break;
+        }
+        seconds += drained;
+        state.SetIterationTime(drained);
+    }
+    if (state.iterations() == 0 || seconds <= 0) {
+        return;
+    }
+    const double rate = static_cast<double>(state.iterations()) * kBacklog / seconds;
+    state.counters["records_per_s"] = rate;
+    Bench::Report({"analytics: backlog of 1,000 records drained", rate, "records/s",
+                   Bench::Target::AtLeast(500), "", std::numeric_limits<double>::quiet_NaN(),
+                   Bench::Target::Any()});
+}
+BENCHMARK(BM_AnalyticsBacklog1000Drain)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
