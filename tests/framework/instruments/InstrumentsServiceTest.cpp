@@ -259,7 +259,10 @@ TEST_F(InstrumentsLoopbackTest, RepliesFollowTheRules) {
         {"reply that is a list", "ip", R"([1,2])", false, {}},
         {"reply that is null", "ip", "null", false, {}},
         {"empty reply", "time", "", false, {}},
-        {"deep nesting", "ip", R"({"ipAddress":)" + std::string(100000, '[') + std::string(100000, ']') + "}", false,
+        {"deep nesting",
+         "ip",
+         R"({"ipAddress":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         false,
          {}},
     };
     const std::map<std::string, std::string> routes = {
