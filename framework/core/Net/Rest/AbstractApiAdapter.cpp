@@ -37,28 +37,29 @@ void AbstractApiAdapter::RequireHttpAdapter() const {
 
 void AbstractApiAdapter::LogCall(const std::string& endpointUrl, const char* method,
                                  const std::string& requestData) const {
-    if (!logger.IsLoggable(LogLevel::Info)) {
+    if (!logger.IsLoggable(callLogLevel)) {
         return;
     }
     // Everything from outside goes in as an argument, never as part of the pattern.
-    logger.Info(
-        "Calling service {0} url '{1}'\n\t-- URL          : {1}\n\t-- HTTP Method  : {2}\n\t-- RequestData  "
-        ": {3}"
-        "\n\t-- SDKVersion   : {4}",
-        adapterData->ServiceModuleName(), endpointUrl, std::string(method), requestData,
-        adapterData->SdkVersion());
+    logger.Log(callLogLevel,
+               "Calling service {0} url '{1}'\n\t-- URL          : {1}\n\t-- HTTP Method  : {2}\n\t-- "
+               "RequestData  : {3}"
+               "\n\t-- SDKVersion   : {4}",
+               {adapterData->ServiceModuleName(), endpointUrl, std::string(method), requestData,
+                adapterData->SdkVersion()});
 }
 
 void AbstractApiAdapter::LogResponse(const Call& call, const Http::ResponseData& response) {
-    if (!call.logger->IsLoggable(LogLevel::Info)) {
+    if (!call.logger->IsLoggable(call.logLevel)) {
         return;
     }
-    call.logger->Info(
+    call.logger->Log(
+        call.logLevel,
         "Response received from service {1} url '{2}'\n\t-- URL          : {2}\n\t-- ResponseData : {3}"
         "\n\t-- HTTPError    : {0}\n\t-- ErrorPayload : {4}",
-        response.ErrorType(), call.adapterData->ServiceModuleName(), call.endpointUrl,
-        std::string(response.Body().value_or(std::string_view())),
-        response.ErrorMessage().value_or(std::string()));
+        {response.ErrorType(), call.adapterData->ServiceModuleName(), call.endpointUrl,
+         std::string(response.Body().value_or(std::string_view())),
+         response.ErrorMessage().value_or(std::string())});
 }
 
 Response::RestErrorResponse AbstractApiAdapter::ErrorRecord(const Http::ResponseData& response) {

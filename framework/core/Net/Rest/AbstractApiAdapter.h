@@ -65,6 +65,9 @@ protected:
     // Made by the subclass's constructor.
     std::shared_ptr<Http::IHttpAdapter> httpAdapter;
     std::shared_ptr<const RestAdapterData> adapterData;
+    // The level of the call and response lines, which carry the bodies. A subclass whose bodies
+    // hold personal data (the device's IP address) lowers it to Debug.
+    Logging::LogLevel callLogLevel = Logging::LogLevel::Info;
 
 private:
     // What handling a call's response needs.
@@ -73,6 +76,7 @@ private:
         std::shared_ptr<const RestAdapterData> adapterData;
         std::string endpointUrl;
         bool skipValidation;
+        Logging::LogLevel logLevel;
     };
 
     std::string EndpointUrl(const std::string& path) const;
@@ -109,8 +113,8 @@ template <class TRes>
 Http::HttpResponseHandler AbstractApiAdapter::ResponseHandler(
     std::string endpointUrl, RestConsts::InternalSuccessHandler<TRes> successHandler,
     RestConsts::InternalErrorHandler errorHandler, bool skipValidation) const {
-    auto call =
-        std::make_shared<const Call>(Call{&logger, adapterData, std::move(endpointUrl), skipValidation});
+    auto call = std::make_shared<const Call>(
+        Call{&logger, adapterData, std::move(endpointUrl), skipValidation, callLogLevel});
     return [call, successHandler = std::move(successHandler),
             errorHandler = std::move(errorHandler)](const Http::ResponseData& response) {
         ProcessResponse<TRes>(*call, response, successHandler, errorHandler);

@@ -1,6 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
+
+namespace Corvane::Framework::Core::Network::Rest::Response {
+class RestBaseResponse;
+class RestErrorResponse;
+}  // namespace Corvane::Framework::Core::Network::Rest::Response
 
 namespace Corvane::Framework::Services::Compliance {
 
@@ -8,6 +14,14 @@ class ComplianceServiceConsts {
 public:
     // The application's deletion of its local data, asked for by the player.
     using DeleteDataFromDevice = std::function<void()>;
+
+    // The outcome of one consent API call: the reply record (of the operation's reply type) and
+    // the reply body; or the error record and the transport's error text (the body when the reply
+    // failed its check).
+    using InternalPostStatusSuccessHandler = std::function<void(
+        const Core::Network::Rest::Response::RestBaseResponse& response, const std::string& responseText)>;
+    using InternalPostStatusErrorHandler = std::function<void(
+        const Core::Network::Rest::Response::RestErrorResponse& response, const std::string& responseText)>;
 };
 
 }  // namespace Corvane::Framework::Services::Compliance

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "framework/consent/Adapters/Request/RequestFields.h"
+#include "framework/core/Net/Rest/JsonMembers.h"
+#include "framework/core/Net/Rest/Request/RestBaseRequest.h"
+
+namespace Corvane::Framework::Services::Compliance::Adapters::Request {
+
+// The body of "/ccpa/adjust/delete". JSON members: those of RestBaseRequest, then language, idfa, idfv.
+class CCPAStatusAttributionSdkRequest : public Core::Network::Rest::Request::RestBaseRequest {
+public:
+    // Only the time stamp is set.
+    CCPAStatusAttributionSdkRequest() = default;
+    // The application's id and version, platform "android".
+    CCPAStatusAttributionSdkRequest(std::optional<std::string> userId, std::optional<std::string> sdkVersion,
+                                    std::optional<std::string> segments)
+        : RestBaseRequest(std::move(userId), std::move(sdkVersion), std::move(segments)) {}
+
+    std::optional<std::string> language;
+    std::optional<std::string> idfa;
+    std::optional<std::string> idfv;
+
+    // The base is valid and language and idfa are set. Requests are sent without it.
+    [[nodiscard]] bool Validate() const override {
+        return RestBaseRequest::Validate() && RequestFields::IsSet(language) && RequestFields::IsSet(idfa);
+    }
+
+    void WriteJson(nlohmann::ordered_json& json) const override {
+        using Core::Network::Rest::JsonMembers;
+        RestBaseRequest::WriteJson(json);
+        JsonMembers::Write(json, "language", language);
+        JsonMembers::Write(json, "idfa", idfa);
+        JsonMembers::Write(json, "idfv", idfv);
+    }
+    void ReadJson(const nlohmann::ordered_json& json) override {
+        using Core::Network::Rest::JsonMembers;
+        RestBaseRequest::ReadJson(json);
+        JsonMembers::Read(json, "language", language);
+        JsonMembers::Read(json, "idfa", idfa);
+        JsonMembers::Read(json, "idfv", idfv);
+    }
+};
+
+}  // namespace Corvane::Framework::Services::Compliance::Adapters::Request

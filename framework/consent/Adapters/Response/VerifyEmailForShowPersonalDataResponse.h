@@ -1,0 +1,11 @@
+#pragma once
+
+#include "framework/consent/Adapters/Response/UserDataResponse.h"
+
+namespace Corvane::Framework::Services::Compliance::Adapters::Response {
+
+// The user record's shape for "/personal-data/verify-email"; its replies are read as
+// ShowPersonalDataRequestResponse.
+class VerifyEmailForShowPersonalDataResponse final : public UserDataResponse {};
+
+}  // namespace Corvane::Framework::Services::Compliance::Adapters::Response
