@@ -295,11 +295,11 @@ protected:
     // first device check, which this waits for.
     void Boot() {
         Start();
-        ServiceLocator::Instance().LoadServices(
+        ASSERT_TRUE(ServiceLocator::Instance().LoadServices(
             ServiceBatch()
                 .Add<IInstrumentsService>(std::make_shared<InstrumentsService>())
                 .Add<IAnalyticsService>(analytics)
-                .Add<IOFACIntegrationService>(service));
+                .Add<IOFACIntegrationService>(service)));
         ASSERT_TRUE(ServiceLocator::Instance().HasService<IOFACIntegrationService>());
         StepUntil([&] { return !analytics->events.empty(); });
         ASSERT_EQ(analytics->events.size(), 1u);
@@ -362,7 +362,8 @@ TEST_F(OFACServiceTest, AnswersByOutcome) {
     Start();
     auto instruments = std::make_shared<InstrumentsService>();
     instruments->Awake();
-    ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IInstrumentsService>(instruments));
+    ASSERT_TRUE(
+        ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IInstrumentsService>(instruments)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Answer(c.status, c.body);

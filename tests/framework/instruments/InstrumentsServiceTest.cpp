@@ -178,8 +178,8 @@ TEST_F(InstrumentsRequestTest, AServiceThatIsNotAwakeAnswersWithTheErrorCallback
 }
 
 TEST_F(InstrumentsRequestTest, BootsThroughTheLocatorAsTheStartUpSlotMakesIt) {
-    ServiceLocator::Instance().LoadServices(
-        ServiceBatch().Add<IInstrumentsService>(InstrumentsService::Create()));
+    ASSERT_TRUE(ServiceLocator::Instance().LoadServices(
+        ServiceBatch().Add<IInstrumentsService>(InstrumentsService::Create())));
     ASSERT_TRUE(ServiceLocator::Instance().HasService<IInstrumentsService>());
     fake->QueueResponse(200, R"({"ipAddress":"203.0.113.77"})");
     Answers answers;
