@@ -187,7 +187,10 @@ bool RectTransform::WorldToPlane(const Matrix4x4& m, Vector2 world, Vector2& loc
     const float c = m.m[1][0];
     const float d = m.m[1][1];
     const float det = a * d - b * c;
-    if (!(std::fabs(det) > 1e-12f)) {
+    // Against the plane's true area: a plane turned edge-on (or flattened) covers nothing seen along z.
+    const float xAxis = std::sqrt(a * a + c * c + m.m[2][0] * m.m[2][0]);
+    const float yAxis = std::sqrt(b * b + d * d + m.m[2][1] * m.m[2][1]);
+    if (!(std::fabs(det) > 1e-6f * xAxis * yAxis)) {
         return false;
     }
     const float dx = world.x - m.m[0][3];

@@ -108,7 +108,7 @@ void ScrollRect::verticalNormalizedPosition(float value) {
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     RectTransform* content = content_.Get();
     if (!isActiveAndEnabled() || !content ||
-        !View()->ScreenPointToLocalPoint(eventData.position, EventCamera(), pointerStart_)) {
+        !View()->ScreenPointToLocalPoint(eventData.pressPosition, EventCamera(), pointerStart_)) {
         return;
     }
     dragging_ = true;

@@ -15,7 +15,8 @@ class Camera;
 // child) inside the viewport (a rect transform with a RectMask2D; without one set, the scroll list's
 // own rectangle), along the axes that are switched on. The content never leaves a gap: on an axis
 // where it is larger than the viewport its edges stay at or beyond the viewport's, on an axis where
-// it is not it does not move.
+// it is not it does not move. A drag moves the content with the finger from where the finger went
+// down (the distance of the drag threshold included).
 class ScrollRect final : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     RectTransform* content() const { return content_.Get(); }
