@@ -97,8 +97,8 @@ void BuildMenu(Engine::Canvas* canvas) {
         panel->gameObject()->AddComponent<Engine::CanvasGroup>();
         ++count;
         for (int b = 0; b < 21 && count < 200; ++b) {
-            Engine::Image* button = image("Button", panel->transform(), {90, 70},
-                                          {(b % 3 - 1) * 95.0f, (b / 3 - 3) * 75.0f});
+            Engine::Image* button =
+                image("Button", panel->transform(), {90, 70}, {(b % 3 - 1) * 95.0f, (b / 3 - 3) * 75.0f});
             ++count;
             if (b % 3 == 0 && count < 200) {
                 image("Icon", button->transform(), {40, 40}, {0, 0})->raycastTarget(b % 2 == 0);

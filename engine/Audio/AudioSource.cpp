@@ -55,7 +55,8 @@ bool AudioSource::isPaused() const {
 
 bool AudioSource::CanStart(const char* what) const {
     if (!isActiveAndEnabled()) {
-        Debug::LogWarning(std::string("An audio source that is disabled or on an inactive object cannot ") + what);
+        Debug::LogWarning(std::string("An audio source that is disabled or on an inactive object cannot ") +
+                          what);
         return false;
     }
     return true;
@@ -79,6 +80,9 @@ void AudioSource::Prune() const {
 
 void AudioSource::PushSettings() {
     Prune();
+    if (voices_.empty()) {
+        return;
+    }
     IAudioOutput& output = Backends::audio();
     for (const Voice& v : voices_) {
         output.Update(v.id, SettingsOf(v));
@@ -141,12 +145,15 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
 }
 
 void AudioSource::Stop() {
+    paused_ = false;
+    if (voices_.empty()) {
+        return;  // nothing to tell the output (which may be gone when a scene is torn down late)
+    }
     IAudioOutput& output = Backends::audio();
     for (const Voice& v : voices_) {
         output.Stop(v.id);
     }
     voices_.clear();
-    paused_ = false;
 }
 
 void AudioSource::Pause() {

@@ -10,7 +10,8 @@ bool RecordingAudioOutput::Open() {
     return true;
 }
 
-VoiceId RecordingAudioOutput::Play(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings) {
+VoiceId RecordingAudioOutput::Play(const std::shared_ptr<const AudioClip>& clip,
+                                   const VoiceSettings& settings) {
     if (!clip) {
         calls_.push_back({Action::Play, kNoVoice, {}, settings});
         return kNoVoice;

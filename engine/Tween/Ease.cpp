@@ -94,7 +94,8 @@ float EaseCurve(Ease ease, float k) {
         case Ease::OutExpo:
             return 1.0f - std::exp2(-10.0f * k);
         case Ease::InOutExpo:
-            return k < 0.5f ? std::exp2(20.0f * k - 10.0f) * 0.5f : (2.0f - std::exp2(-20.0f * k + 10.0f)) * 0.5f;
+            return k < 0.5f ? std::exp2(20.0f * k - 10.0f) * 0.5f
+                            : (2.0f - std::exp2(-20.0f * k + 10.0f)) * 0.5f;
         case Ease::InCirc:
             return 1.0f - std::sqrt(1.0f - k * k);
         case Ease::OutCirc:
@@ -121,16 +122,19 @@ float EaseCurve(Ease ease, float k) {
         case Ease::OutElastic:
             return std::exp2(-10.0f * k) * std::sin((10.0f * k - 0.75f) * kElasticPeriod) + 1.0f;
         case Ease::InOutElastic:
-            return k < 0.5f
-                       ? -(std::exp2(20.0f * k - 10.0f) * std::sin((20.0f * k - 11.125f) * kElasticInOutPeriod)) * 0.5f
-                       : std::exp2(-20.0f * k + 10.0f) * std::sin((20.0f * k - 11.125f) * kElasticInOutPeriod) * 0.5f +
-                             1.0f;
+            return k < 0.5f ? -(std::exp2(20.0f * k - 10.0f) *
+                                std::sin((20.0f * k - 11.125f) * kElasticInOutPeriod)) *
+                                  0.5f
+                            : std::exp2(-20.0f * k + 10.0f) *
+                                      std::sin((20.0f * k - 11.125f) * kElasticInOutPeriod) * 0.5f +
+                                  1.0f;
         case Ease::InBounce:
             return 1.0f - BounceOut(1.0f - k);
         case Ease::OutBounce:
             return BounceOut(k);
         case Ease::InOutBounce:
-            return k < 0.5f ? (1.0f - BounceOut(1.0f - 2.0f * k)) * 0.5f : (1.0f + BounceOut(2.0f * k - 1.0f)) * 0.5f;
+            return k < 0.5f ? (1.0f - BounceOut(1.0f - 2.0f * k)) * 0.5f
+                            : (1.0f + BounceOut(2.0f * k - 1.0f)) * 0.5f;
     }
     return k;
 }

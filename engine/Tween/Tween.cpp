@@ -19,7 +19,17 @@ namespace Engine {
 
 namespace detail {
 
-enum class TweenKind : std::uint8_t { Value, Scale, Move, MoveLocal, MoveLocalY, Anchored, Path, Alpha, Call };
+enum class TweenKind : std::uint8_t {
+    Value,
+    Scale,
+    Move,
+    MoveLocal,
+    MoveLocalY,
+    Anchored,
+    Path,
+    Alpha,
+    Call
+};
 
 struct TweenState {
     int id = 0;

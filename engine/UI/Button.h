@@ -9,7 +9,10 @@ namespace Engine {
 // A control that runs its click listeners when it is clicked (pressed and lifted over it without a
 // drag of something else in between) while it is interactable. Its picture and caption are the
 // image and the label on its object and below.
-class Button final : public Selectable, public IPointerClickHandler, public IPointerDownHandler, public IPointerUpHandler {
+class Button final : public Selectable,
+                     public IPointerClickHandler,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler {
 public:
     UiEvent<>& onClick() { return onClick_; }
 

@@ -207,10 +207,12 @@ void EventSystem::Up(const Finger& finger) {
     GameObject* clicked = HandlerAbove<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.Get());
     if (press && press == clicked && d.eligibleForClick && d.pointerPress.Get() == press) {
         d.clickCount = 1;
-        Execute<IPointerClickHandler>(press, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+        Execute<IPointerClickHandler>(press, "OnPointerClick",
+                                      [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     }
     if (d.dragging) {
-        Execute<IEndDragHandler>(d.pointerDrag.Get(), "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+        Execute<IEndDragHandler>(d.pointerDrag.Get(), "OnEndDrag",
+                                 [&](IEndDragHandler& h) { h.OnEndDrag(d); });
     }
 }
 

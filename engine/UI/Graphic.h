@@ -54,7 +54,6 @@ protected:
 private:
     friend class detail::UiRegistry;
     friend class UiRaycaster;
-    friend class UiDrawList;
 
     // Where the graphic sits in the UI: its root canvas and the groups and masks above it, worked
     // out again whenever the registry's generation has moved.

@@ -17,7 +17,10 @@ class Camera;
 // where it is larger than the viewport its edges stay at or beyond the viewport's, on an axis where
 // it is not it does not move. A drag moves the content with the finger from where the finger went
 // down (the distance of the drag threshold included).
-class ScrollRect final : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect final : public Behaviour,
+                         public IBeginDragHandler,
+                         public IDragHandler,
+                         public IEndDragHandler {
 public:
     RectTransform* content() const { return content_.Get(); }
     void content(RectTransform* value) { content_ = value; }

@@ -37,7 +37,9 @@ char32_t DecodeAt(const std::string& s, std::size_t& i) {
     auto more = [&](std::size_t k) {
         return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
     };
-    auto cont = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
+    auto cont = [&](std::size_t k) {
+        return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F);
+    };
     char32_t cp = 0xFFFD;
     std::size_t length = 1;
     if (b0 < 0x80) {
@@ -223,8 +225,8 @@ private:
         float top = size_.y;
         if (has(TextAlignment::Bottom)) {
             top = height_;
-        } else if (has(TextAlignment::Middle) || has(TextAlignment::Baseline) || has(TextAlignment::Geometry) ||
-                   has(TextAlignment::Capline)) {
+        } else if (has(TextAlignment::Middle) || has(TextAlignment::Baseline) ||
+                   has(TextAlignment::Geometry) || has(TextAlignment::Capline)) {
             top = size_.y - (size_.y - height_) * 0.5f;
         }
         const bool justify = has(TextAlignment::Justified);
@@ -255,7 +257,8 @@ private:
                 run.bold = span.bold;
                 run.underline = span.underline;
                 run.link = span.link;
-                run.color = span.color ? span.color->WithAlpha(span.color->a * settings_.color.a) : settings_.color;
+                run.color =
+                    span.color ? span.color->WithAlpha(span.color->a * settings_.color.a) : settings_.color;
                 run.firstCharacter = i;  // characters are the code points of the visible text, in order
                 const float startX = x;
                 int j = i;

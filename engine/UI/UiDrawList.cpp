@@ -113,7 +113,9 @@ private:
     void AddRuns(const LabelBase& label, const RectTransform& rect, float alpha, UiDrawItem& item) const {
         const Transform* t = rect.transform();
         const Rect r = rect.rect();
-        auto screenOf = [&](float x, float y) { return ToScreen(t->TransformPoint({r.xMin() + x, r.yMin() + y, 0})); };
+        auto screenOf = [&](float x, float y) {
+            return ToScreen(t->TransformPoint({r.xMin() + x, r.yMin() + y, 0}));
+        };
         const float pixelsPerUnit = Vector2::Distance(screenOf(0, 0), screenOf(0, 1));
         for (const TextRun& run : label.layout().runs) {
             UiDrawRun out;

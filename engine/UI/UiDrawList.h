@@ -22,8 +22,8 @@ class Player;
 
 // A piece of a label's text as the renderer draws it: in screen pixels (y up), in its final colour.
 struct UiDrawRun {
-    std::string text;  // UTF-8
-    Rect screenRect;   // the run's box: from its pen start, its advance wide, its line tall
+    std::string text;       // UTF-8
+    Rect screenRect;        // the run's box: from its pen start, its advance wide, its line tall
     float fontSize = 0.0f;  // pixels
     Color color;            // alpha with the canvas groups' alpha applied
     bool bold = false;
@@ -45,11 +45,11 @@ struct UiDrawItem {
     std::array<Vector3, 4> worldCorners{};
     // The graphic's colour with the canvas groups' alpha applied.
     Color color;
-    std::shared_ptr<const Sprite> sprite;          // images; none: a plain rectangle
-    std::shared_ptr<RenderTexture> texture;        // raw images; none: a plain rectangle
-    std::shared_ptr<Material> material;            // none: the default
-    std::shared_ptr<const Font> font;              // labels; none: the default font
-    std::vector<UiDrawRun> runs;                   // labels, in reading order
+    std::shared_ptr<const Sprite> sprite;    // images; none: a plain rectangle
+    std::shared_ptr<RenderTexture> texture;  // raw images; none: a plain rectangle
+    std::shared_ptr<Material> material;      // none: the default
+    std::shared_ptr<const Font> font;        // labels; none: the default font
+    std::vector<UiDrawRun> runs;             // labels, in reading order
     // Set when a RectMask2D above clips it: draw only inside clipRect (screen pixels).
     bool clipped = false;
     Rect clipRect;
@@ -57,7 +57,7 @@ struct UiDrawItem {
 
 struct UiDrawCanvas {
     const Canvas* canvas = nullptr;
-    bool overlay = true;  // a screen overlay (else seen through its camera)
+    bool overlay = true;            // a screen overlay (else seen through its camera)
     std::vector<UiDrawItem> items;  // bottom first
 };
 

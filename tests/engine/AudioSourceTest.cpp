@@ -221,8 +221,8 @@ TEST(RecordingAudioOutputTest, RecordsEveryCall) {
     for (const auto& call : output.calls()) {
         actions.push_back(call.action);
     }
-    EXPECT_EQ(actions, (std::vector<Action>{Action::Open, Action::Play, Action::Play, Action::Pause, Action::Update,
-                                            Action::Resume, Action::Stop, Action::Close}));
+    EXPECT_EQ(actions, (std::vector<Action>{Action::Open, Action::Play, Action::Play, Action::Pause,
+                                            Action::Update, Action::Resume, Action::Stop, Action::Close}));
     EXPECT_EQ(output.calls()[1].clip, "a");
     EXPECT_EQ(output.calls()[4].settings.volume, 0.2f);
     EXPECT_FALSE(output.IsPlaying(v));

@@ -88,10 +88,12 @@ TEST(TextMarkupTest, ReadsColourUnderlineBoldSizeAndLinks) {
         {"bold and underline", "<b>bold</b> and <u>under</u>", "bold[b]| and |under[u]", ""},
         {"colours nest", "<color=#FF0000>red <color=#00FF0080>green</color> red</color>",
          "red [c=FF0000FF]|green[c=00FF0080]| red[c=FF0000FF]", ""},
-        {"short and quoted colours", "<color=#f00>x</color><color=\"#0000FF\">y</color><color=#0f08>z</color>",
+        {"short and quoted colours",
+         "<color=#f00>x</color><color=\"#0000FF\">y</color><color=#0f08>z</color>",
          "x[c=FF0000FF]|y[c=0000FFFF]|z[c=00FF0088]", ""},
         {"sizes: absolute, relative, percent, em",
-         "<size=40>a<size=+10>b</size><size=50%>c</size></size><size=-4>d</size><size=2em>e</size><size=30px>f</size>",
+         "<size=40>a<size=+10>b</size><size=50%>c</size></size><size=-4>d</size><size=2em>e</"
+         "size><size=30px>f</size>",
          "a[s=0:40]|b[s=0:50]|c[s=0:20]|d[s=1:-4]|e[s=2:0]|f[s=0:30]", ""},
         {"links with and without quotes",
          "Read the <link=\"tosLink\">Terms</link> and <link=privacyPolicyLink>Policy</link>.",
@@ -99,12 +101,13 @@ TEST(TextMarkupTest, ReadsColourUnderlineBoldSizeAndLinks) {
         {"a styled link as the legal texts write it",
          "tap <color=#1078FC><b><link=\"legalAds\">here</link></b></color>", "tap |here[c=1078FCFF,b,l=0]",
          "legalAds:4+4:here"},
-        {"a link counts characters, not bytes", "\xC3\xA9<link=x>h\xC3\xA9llo</link>", "\xC3\xA9|h\xC3\xA9llo[l=0]",
-         "x:1+5:h\xC3\xA9llo"},
+        {"a link counts characters, not bytes", "\xC3\xA9<link=x>h\xC3\xA9llo</link>",
+         "\xC3\xA9|h\xC3\xA9llo[l=0]", "x:1+5:h\xC3\xA9llo"},
         {"tag names in any case", "<B>caps</b>", "caps[b]", ""},
         {"an open tag runs to the end", "<u>open", "open[u]", ""},
         {"a closing tag with nothing open is dropped", "</b>stray</link>", "stray", ""},
-        {"what is no tag stays as it stands", "a < b <unknown>x</unknown> <>", "a < b <unknown>x</unknown> <>", ""},
+        {"what is no tag stays as it stands", "a < b <unknown>x</unknown> <>",
+         "a < b <unknown>x</unknown> <>", ""},
         {"a value it cannot read stays as it stands", "<color=red>x</color><size=big>y",
          "<color=red>x|<size=big>y", ""},
     };
@@ -143,28 +146,83 @@ TEST(TextLayoutTest, BreaksAlignsAndSizesLines) {
     constexpr auto TopLeft = TextAlignment::Left | TextAlignment::Top;
     const Case cases[] = {
         {"one line, top left", "Hello", {300, 100}, TopLeft, true, "Hello@0,76,50,24", 1},
-        {"wrapping before the word that does not fit; the space there is dropped", "aaaa bbbb cccc", {95, 100},
-         TopLeft, true, "aaaa bbbb@0,76,90,24 cccc@0,52,40,24", 2},
-        {"without wrapping the line runs on", "aaaa bbbb cccc", {95, 100}, TopLeft, false,
-         "aaaa bbbb cccc@0,76,140,24", 1},
-        {"a word wider than the line breaks at the edge", "abcdefghij", {45, 100}, TopLeft, true,
-         "abcd@0,76,40,24 efgh@0,52,40,24 ij@0,28,20,24", 3},
-        {"line breaks, an empty line included", "a\n\nb", {300, 100}, TopLeft, true, "a@0,76,10,24 b@0,28,10,24", 3},
-        {"centred in both directions", "ab", {100, 100}, TextAlignment::Center | TextAlignment::Middle, true,
-         "ab@40,38,20,24", 1},
-        {"right and bottom", "ab", {100, 100}, TextAlignment::Right | TextAlignment::Bottom, true, "ab@80,0,20,24",
+        {"wrapping before the word that does not fit; the space there is dropped",
+         "aaaa bbbb cccc",
+         {95, 100},
+         TopLeft,
+         true,
+         "aaaa bbbb@0,76,90,24 cccc@0,52,40,24",
+         2},
+        {"without wrapping the line runs on",
+         "aaaa bbbb cccc",
+         {95, 100},
+         TopLeft,
+         false,
+         "aaaa bbbb cccc@0,76,140,24",
          1},
-        {"baseline, geometry and capline centre the block", "ab", {100, 100},
-         TextAlignment::CenterGeoAligned | TextAlignment::Geometry, true, "ab@40,38,20,24", 1},
-        {"styles split the runs", "a<b>b</b>c", {300, 100}, TopLeft, true, "a@0,76,10,24 b@10,76,10,24 c@20,76,10,24",
+        {"a word wider than the line breaks at the edge",
+         "abcdefghij",
+         {45, 100},
+         TopLeft,
+         true,
+         "abcd@0,76,40,24 efgh@0,52,40,24 ij@0,28,20,24",
+         3},
+        {"line breaks, an empty line included",
+         "a\n\nb",
+         {300, 100},
+         TopLeft,
+         true,
+         "a@0,76,10,24 b@0,28,10,24",
+         3},
+        {"centred in both directions",
+         "ab",
+         {100, 100},
+         TextAlignment::Center | TextAlignment::Middle,
+         true,
+         "ab@40,38,20,24",
          1},
-        {"justified spreads the spaces of wrapped lines", "aa <b>bb</b> cc dd", {75, 100},
-         TextAlignment::Justified | TextAlignment::Top, true,
-         "aa @0,76,55,24 bb@55,76,20,24 cc dd@0,52,50,24", 2},
-        {"flush spreads the last line too", "aa <b>bb</b>", {75, 100}, TextAlignment::Flush | TextAlignment::Top, true,
-         "aa @0,76,55,24 bb@55,76,20,24", 1},
-        {"a larger size makes its line taller", "<size=+20>B</size>s", {300, 100}, TopLeft, true,
-         "B@0,52,20,48 s@20,52,10,48", 1},
+        {"right and bottom",
+         "ab",
+         {100, 100},
+         TextAlignment::Right | TextAlignment::Bottom,
+         true,
+         "ab@80,0,20,24",
+         1},
+        {"baseline, geometry and capline centre the block",
+         "ab",
+         {100, 100},
+         TextAlignment::CenterGeoAligned | TextAlignment::Geometry,
+         true,
+         "ab@40,38,20,24",
+         1},
+        {"styles split the runs",
+         "a<b>b</b>c",
+         {300, 100},
+         TopLeft,
+         true,
+         "a@0,76,10,24 b@10,76,10,24 c@20,76,10,24",
+         1},
+        {"justified spreads the spaces of wrapped lines",
+         "aa <b>bb</b> cc dd",
+         {75, 100},
+         TextAlignment::Justified | TextAlignment::Top,
+         true,
+         "aa @0,76,55,24 bb@55,76,20,24 cc dd@0,52,50,24",
+         2},
+        {"flush spreads the last line too",
+         "aa <b>bb</b>",
+         {75, 100},
+         TextAlignment::Flush | TextAlignment::Top,
+         true,
+         "aa @0,76,55,24 bb@55,76,20,24",
+         1},
+        {"a larger size makes its line taller",
+         "<size=+20>B</size>s",
+         {300, 100},
+         TopLeft,
+         true,
+         "B@0,52,20,48 s@20,52,10,48",
+         1},
         {"nothing to lay out", "", {100, 100}, TopLeft, true, "", 0},
     };
     for (const Case& c : cases) {
@@ -192,8 +250,13 @@ TEST(TextLayoutTest, AutomaticSizingPicksTheLargestSizeThatFits) {
         {"the width limits it without wrapping", "Hello", {100, 1000}, false, 10, 50, 40},
         {"everything fits at the largest size", "Hi", {1000, 1000}, false, 10, 50, 50},
         {"nothing fits: the smallest", "Hello", {10, 10}, false, 10, 50, 10},
-        {"with wrapping, the size that still fits two lines of two words", "aa aa aa aa", {100, 100}, true, 10,
-         100, 40},
+        {"with wrapping, the size that still fits two lines of two words",
+         "aa aa aa aa",
+         {100, 100},
+         true,
+         10,
+         100,
+         40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,9 +288,10 @@ using RichLabelTest = PlayerTest;
 TEST_F(RichLabelTest, TheLinkUnderAPointIsWhereItsTextIsLaidOut) {
     // A 400 x 100 label in the middle of a 1000 x 2000 overlay: its lower-left corner at (300, 950).
     Engine::Canvas* canvas = MakeCanvas("Canvas");
-    auto* label = MakeRect("Body", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 0})
-                      ->gameObject()
-                      ->AddComponent<Engine::RichLabel>();
+    auto* label =
+        MakeRect("Body", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 0})
+            ->gameObject()
+            ->AddComponent<Engine::RichLabel>();
     label->fontSize(20);
     label->text("Read the <link=\"tosLink\">Terms</link>\nand <b><link=\"legalAds\">ads</link></b>");
     ASSERT_EQ(label->links().size(), 2u);
@@ -266,9 +330,10 @@ TEST_F(RichLabelTest, TheLinkUnderAPointIsWhereItsTextIsLaidOut) {
     EXPECT_EQ(label->layout().runs.back().box, Rect(30, 80, 40, 20));
 
     // A plain label shows the markup as it stands and has no links.
-    auto* plain = MakeRect("Plain", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 0})
-                      ->gameObject()
-                      ->AddComponent<Engine::Label>();
+    auto* plain =
+        MakeRect("Plain", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 0})
+            ->gameObject()
+            ->AddComponent<Engine::Label>();
     plain->text("<b>x</b>");
     EXPECT_FALSE(plain->richText());
     EXPECT_EQ(plain->layout().runs.at(0).text, "<b>x</b>");
@@ -277,9 +342,10 @@ TEST_F(RichLabelTest, TheLinkUnderAPointIsWhereItsTextIsLaidOut) {
 
 TEST_F(RichLabelTest, PreferredSizesAndColoursOfTheRuns) {
     Engine::Canvas* canvas = MakeCanvas("Canvas");
-    auto* label = MakeRect("Body", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0})
-                      ->gameObject()
-                      ->AddComponent<Engine::RichLabel>();
+    auto* label =
+        MakeRect("Body", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0})
+            ->gameObject()
+            ->AddComponent<Engine::RichLabel>();
     label->fontSize(20);
     label->text("aaaa bbbb <color=#FF000080>cccc</color>");
     label->color({0, 0, 1, 0.5f});

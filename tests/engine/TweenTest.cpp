@@ -112,29 +112,24 @@ TEST_F(TweenTest, ValueTweensStepWithTheFrames) {
     const std::vector<float> five(5, 1.0f);
     const Case cases[] = {
         {"linear over a second",
-         [](FrameRecorder& r) { Tween::Value(nullptr, 0, 10, 1, r.Setter()).SetOnComplete(r.Done()); },
-         five,
+         [](FrameRecorder& r) { Tween::Value(nullptr, 0, 10, 1, r.Setter()).SetOnComplete(r.Done()); }, five,
          "2.5 5 7.5 10* -"},
         {"the ease shapes every step, the last one lands on the end exactly",
          [](FrameRecorder& r) {
              Tween::Value(nullptr, 0, 10, 1, r.Setter()).SetEase(Ease::InQuad).SetOnComplete(r.Done());
          },
-         five,
-         "0.625 2.5 5.625 10* -"},
+         five, "0.625 2.5 5.625 10* -"},
         {"the frame a delay runs out starts the tween with the rest of its time",
          [](FrameRecorder& r) {
              Tween::Value(nullptr, 0, 10, 1, r.Setter()).SetDelay(0.375f).SetOnComplete(r.Done());
          },
-         std::vector<float>(7, 1.0f),
-         "- 1.25 3.75 6.25 8.75 10* -"},
+         std::vector<float>(7, 1.0f), "- 1.25 3.75 6.25 8.75 10* -"},
         {"a delay that runs out exactly starts at the start value",
-         [](FrameRecorder& r) { Tween::Value(nullptr, 0, 10, 0.5f, r.Setter()).SetDelay(0.5f); },
-         five,
+         [](FrameRecorder& r) { Tween::Value(nullptr, 0, 10, 0.5f, r.Setter()).SetDelay(0.5f); }, five,
          "- 0 5 10 -"},
         {"a duration of 0 completes in the first frame",
          [](FrameRecorder& r) { Tween::Value(nullptr, 3, 7, 0, r.Setter()).SetOnComplete(r.Done()); },
-         std::vector<float>(2, 1.0f),
-         "7* -"},
+         std::vector<float>(2, 1.0f), "7* -"},
         {"scaled time stops at time scale 0",
          [](FrameRecorder& r) { Tween::Value(nullptr, 0, 1, 0.5f, r.Setter()).SetOnComplete(r.Done()); },
          {0, 0, 1, 0, 1},
@@ -182,20 +177,51 @@ TEST_F(TweenTest, TargetTweensMoveTheirTargetFromWhereItIsWhenTheyStart) {
     auto* group = o->AddComponent<Engine::CanvasGroup>();
     auto* rect = Engine::RectTransform::Require(*o);
     const Case cases[] = {
-        {"scale", [&] { return Tween::Scale(o, {3, 3, 3}, 1); }, [&] { return o->transform()->localScale(); },
-         {2, 2, 2}, {3, 3, 3}},
-        {"world move under a scaled parent", [&] { return Tween::Move(o, {14, 4, 0}, 1); },
-         [&] { return o->transform()->position(); }, {12, 2, 0}, {14, 4, 0}},
-        {"local move", [&] { return Tween::MoveLocal(o, {2, 4, 0}, 1); },
-         [&] { return o->transform()->localPosition(); }, {1, 2, 0}, {2, 4, 0}},
-        {"local y only", [&] { return Tween::MoveLocalY(o, 8, 1); }, [&] { return o->transform()->localPosition(); },
-         {0, 4, 0}, {0, 8, 0}},
-        {"anchored position", [&] { return Tween::Move(rect, Vector3{20, -20, 5}, 1); },
-         [&] { return rect->anchoredPosition3D(); }, {10, -10, 2.5f}, {20, -20, 5}},
-        {"canvas group alpha", [&] { return Tween::Alpha(group, 0, 1); }, [&] { return Vector3(group->alpha(), 0, 0); },
-         {0.5f, 0, 0}, {0, 0, 0}},
-        {"along a path", [&] { return Tween::Move(o, Engine::BezierPath({{10, 0, 0}, {10, 4, 0}, {10, 4, 0}, {14, 0, 0}}), 1); },
-         [&] { return o->transform()->position(); }, {10.5f, 3, 0}, {14, 0, 0}},
+        {"scale",
+         [&] {
+             return Tween::Scale(o, {3, 3, 3}, 1);
+         },
+         [&] { return o->transform()->localScale(); },
+         {2, 2, 2},
+         {3, 3, 3}},
+        {"world move under a scaled parent",
+         [&] {
+             return Tween::Move(o, {14, 4, 0}, 1);
+         },
+         [&] { return o->transform()->position(); },
+         {12, 2, 0},
+         {14, 4, 0}},
+        {"local move",
+         [&] {
+             return Tween::MoveLocal(o, {2, 4, 0}, 1);
+         },
+         [&] { return o->transform()->localPosition(); },
+         {1, 2, 0},
+         {2, 4, 0}},
+        {"local y only",
+         [&] { return Tween::MoveLocalY(o, 8, 1); },
+         [&] { return o->transform()->localPosition(); },
+         {0, 4, 0},
+         {0, 8, 0}},
+        {"anchored position",
+         [&] {
+             return Tween::Move(rect, Vector3{20, -20, 5}, 1);
+         },
+         [&] { return rect->anchoredPosition3D(); },
+         {10, -10, 2.5f},
+         {20, -20, 5}},
+        {"canvas group alpha",
+         [&] { return Tween::Alpha(group, 0, 1); },
+         [&] { return Vector3(group->alpha(), 0, 0); },
+         {0.5f, 0, 0},
+         {0, 0, 0}},
+        {"along a path",
+         [&] {
+             return Tween::Move(o, Engine::BezierPath({{10, 0, 0}, {10, 4, 0}, {10, 4, 0}, {14, 0, 0}}), 1);
+         },
+         [&] { return o->transform()->position(); },
+         {10.5f, 3, 0},
+         {14, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +262,8 @@ TEST_F(TweenTest, PathsAreCubicSegmentsOfEqualShare) {
     EXPECT_EQ(one.Point(1), Vector3(2, 0, 0));
     EXPECT_EQ(one.Point(7), Vector3(2, 0, 0));  // clamped
 
-    const Engine::BezierPath two({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {3, 2, 0}, {3, 3, 0}});
+    const Engine::BezierPath two(
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {3, 2, 0}, {3, 3, 0}});
     EXPECT_EQ(two.segments(), 2u);
     EXPECT_EQ(two.Point(0.5f), Vector3(3, 0, 0));
     EXPECT_EQ(two.Point(0.75f), Vector3(3, 1.5f, 0));
@@ -254,7 +281,8 @@ TEST_F(TweenTest, CancellingByHandleOrObjectEndsTweensWithoutCompleting) {
     int completions = 0;
     std::vector<float> values;
     auto done = [&] { ++completions; };
-    TweenHandle byHandle = Tween::Value(nullptr, 0, 1, 1, [&](float v) { values.push_back(v); }).SetOnComplete(done);
+    TweenHandle byHandle =
+        Tween::Value(nullptr, 0, 1, 1, [&](float v) { values.push_back(v); }).SetOnComplete(done);
     TweenHandle aScale = Tween::Scale(a, {2, 2, 2}, 1).SetOnComplete(done);
     TweenHandle aValue = Tween::Value(a, 0, 1, 1, [](float) {}).SetOnComplete(done);
     TweenHandle aCall = Tween::DelayedCall(a, 0.5f, done);
@@ -356,7 +384,9 @@ TEST_F(TweenTest, ThrowingCallbacksAreLoggedAndTheFrameGoesOn) {
         ++setterCalls;
         throw std::runtime_error("setter broke");
     });
-    Tween::Value(nullptr, 0, 1, 0.25f, nullptr).SetOnComplete([] { throw std::runtime_error("completion broke"); });
+    Tween::Value(nullptr, 0, 1, 0.25f, nullptr).SetOnComplete([] {
+        throw std::runtime_error("completion broke");
+    });
     Tween::DelayedCall(0, [] { throw std::runtime_error("call broke"); });
     Tween::DelayedCall(0.25f, [&] { later = true; });
     Frames(3);

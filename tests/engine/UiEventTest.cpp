@@ -83,8 +83,8 @@ TEST_F(UiEventTest, RaycastsFindEveryTargetUnderThePointTopmostFirst) {
     inert->gameObject()->AddComponent<Engine::CanvasGroup>()->interactable(false);
     MakeImage("Off", canvas->transform(), {100, 100}, {0, 500})->enabled(false);
     MakeImage("Inactive", canvas->transform(), {100, 100}, {0, 500})->gameObject()->SetActive(false);
-    Engine::RectTransform* viewport =
-        MakeRect("Viewport", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, -500});
+    Engine::RectTransform* viewport = MakeRect("Viewport", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                               {0.5f, 0.5f}, {100, 100}, {0, -500});
     viewport->gameObject()->AddComponent<Engine::RectMask2D>();
     MakeImage("Masked", viewport->transform(), {400, 100});
     Image* spun = MakeImage("Spun", canvas->transform(), {400, 20}, {0, 800});
@@ -97,7 +97,8 @@ TEST_F(UiEventTest, RaycastsFindEveryTargetUnderThePointTopmostFirst) {
     };
     const Case cases[] = {
         {"the centre: a later sibling over a child over its parent, the overlay over the camera canvas",
-         {520, 1000}, {"Later", "Child", "Back", "World"}},
+         {520, 1000},
+         {"Later", "Child", "Back", "World"}},
         {"only the parent", {700, 1500}, {"Back", "World"}},
         {"a group that lets ray-casts through, and what is below it", {200, 1000}, {"Back", "World"}},
         {"not interactable still covers what is below", {800, 1000}, {"Inert", "Back", "World"}},
@@ -157,7 +158,9 @@ class DragLog final : public Engine::Behaviour,
 public:
     explicit DragLog(std::vector<std::string>& log) : log_(log) {}
     void OnBeginDrag(PointerEventData&) override { log_.push_back(name() + ":begin"); }
-    void OnDrag(PointerEventData& e) override { log_.push_back(Base::Format("{0}:drag{1}", name(), e.delta.y)); }
+    void OnDrag(PointerEventData& e) override {
+        log_.push_back(Base::Format("{0}:drag{1}", name(), e.delta.y));
+    }
     void OnEndDrag(PointerEventData&) override { log_.push_back(name() + ":end"); }
 
 private:
@@ -203,35 +206,51 @@ TEST_F(EventSystemTest, PressReleaseAndDragMakeThePointerEvents) {
     const Case cases[] = {
         {"a tap on a child reaches the handler above it, with the press position",
          10,
-         [](TouchInjector& t) { t.Down({510, 1000}).Hold(2).Up(); },
+         [](TouchInjector& t) {
+             t.Down({510, 1000}).Hold(2).Up();
+         },
          {"Row:down@510,1000(510,1000)", "Row:up@510,1000(510,1000)", "Row:click@510,1000(510,1000)"}},
         {"moving less than the threshold still clicks",
          10,
-         [](TouchInjector& t) { t.Down({510, 1000}).Move({510, 1009}).Up(); },
+         [](TouchInjector& t) {
+             t.Down({510, 1000}).Move({510, 1009}).Up();
+         },
          {"Row:down@510,1000(510,1000)", "Row:up@510,1009(510,1000)", "Row:click@510,1009(510,1000)"}},
         {"a drag of the list cancels the row's press: no click",
          10,
-         [](TouchInjector& t) { t.Down({510, 1000}).Move({510, 1005}).Move({510, 1030}).Move({510, 1040}).Up(); },
-         {"Row:down@510,1000(510,1000)", "List:begin", "Row:up@510,1030(510,1000)", "List:drag25", "List:drag10",
-          "List:end"}},
+         [](TouchInjector& t) {
+             t.Down({510, 1000}).Move({510, 1005}).Move({510, 1030}).Move({510, 1040}).Up();
+         },
+         {"Row:down@510,1000(510,1000)", "List:begin", "Row:up@510,1030(510,1000)", "List:drag25",
+          "List:drag10", "List:end"}},
         {"a larger threshold keeps the press",
          50,
-         [](TouchInjector& t) { t.Down({510, 1000}).Move({510, 1040}).Up(); },
+         [](TouchInjector& t) {
+             t.Down({510, 1000}).Move({510, 1040}).Up();
+         },
          {"Row:down@510,1000(510,1000)", "Row:up@510,1040(510,1000)", "Row:click@510,1040(510,1000)"}},
         {"lifted over another element: up for the pressed one, no click",
          1000,
-         [](TouchInjector& t) { t.Down({510, 1000}).Move({500, 1500}).Up(); },
+         [](TouchInjector& t) {
+             t.Down({510, 1000}).Move({500, 1500}).Up();
+         },
          {"Row:down@510,1000(510,1000)", "Row:up@500,1500(510,1000)"}},
         {"two fingers press and click on their own",
          10,
          [](TouchInjector& t) {
-             t.Frame({{Engine::PointerPhase::Down, 0, {510, 1000}}, {Engine::PointerPhase::Down, 1, {500, 1500}}})
+             t.Frame({{Engine::PointerPhase::Down, 0, {510, 1000}},
+                      {Engine::PointerPhase::Down, 1, {500, 1500}}})
                  .Up(1)
                  .Up(0);
          },
          {"Row:down@510,1000(510,1000)", "Other:down@500,1500(500,1500)", "Other:up@500,1500(500,1500)",
           "Other:click@500,1500(500,1500)", "Row:up@510,1000(510,1000)", "Row:click@510,1000(510,1000)"}},
-        {"a press beside every element reaches nobody", 10, [](TouchInjector& t) { t.Down({10, 10}).Up(); }, {}},
+        {"a press beside every element reaches nobody",
+         10,
+         [](TouchInjector& t) {
+             t.Down({10, 10}).Up();
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +395,8 @@ TEST_F(UiEventTest, ButtonListenersMayChangeTheListWhileAClickRuns) {
         SCOPED_TRACE(c.name);
         Engine::Player inner;
         Canvas* canvas = MakeCanvas("Canvas");
-        auto* button = MakeImage("Button", canvas->transform(), {100, 100})->gameObject()->AddComponent<Button>();
+        auto* button =
+            MakeImage("Button", canvas->transform(), {100, 100})->gameObject()->AddComponent<Button>();
         std::vector<std::string> log;
         c.wire(*button, log);
         PointerEventData data;
@@ -445,8 +465,8 @@ TEST_F(EventSystemTest, TogglesInputFieldsAndScrollListsAnswerThePointer) {
     EXPECT_TRUE(placeholder->enabled());
 
     // A scroll list: dragging moves the content inside the viewport, never leaving a gap.
-    Engine::RectTransform* viewport =
-        MakeRect("Viewport", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {-300, 700});
+    Engine::RectTransform* viewport = MakeRect("Viewport", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                               {0.5f, 0.5f}, {200, 200}, {-300, 700});
     viewport->gameObject()->AddComponent<Engine::RectMask2D>();
     viewport->gameObject()->AddComponent<Image>();
     auto* scroll = viewport->gameObject()->AddComponent<Engine::ScrollRect>();

@@ -58,17 +58,105 @@ TEST_F(UiLayoutTest, TheScalerSizesTheCanvasToTheScreen) {
         float factor;
     };
     const Case cases[] = {
-        {"constant pixel size", ScaleMode::ConstantPixelSize, 1, {800, 600}, MatchMode::MatchWidthOrHeight, 0, 1080, 1920, 1},
-        {"constant factor 2", ScaleMode::ConstantPixelSize, 2, {800, 600}, MatchMode::MatchWidthOrHeight, 0, 1080, 1920, 2},
-        {"the reference screen", ScaleMode::ScaleWithScreenSize, 1, {1080, 1920}, MatchMode::MatchWidthOrHeight, 0, 1080, 1920, 1},
-        {"half the reference", ScaleMode::ScaleWithScreenSize, 1, {1080, 1920}, MatchMode::MatchWidthOrHeight, 0, 540, 960, 0.5f},
-        {"wider: match the width", ScaleMode::ScaleWithScreenSize, 1, {1080, 1920}, MatchMode::MatchWidthOrHeight, 0, 1440, 1920, 1440.0f / 1080},
-        {"wider: match the height", ScaleMode::ScaleWithScreenSize, 1, {1080, 1920}, MatchMode::MatchWidthOrHeight, 1, 1440, 1920, 1},
-        {"wider: halfway in log space", ScaleMode::ScaleWithScreenSize, 1, {1080, 1920}, MatchMode::MatchWidthOrHeight, 0.5f, 1440, 1920, std::sqrt(1440.0f / 1080)},
-        {"expand keeps the reference on the screen", ScaleMode::ScaleWithScreenSize, 1, {1080, 1920}, MatchMode::Expand, 0, 1440, 1920, 1},
-        {"shrink lets the reference cover it", ScaleMode::ScaleWithScreenSize, 1, {1080, 1920}, MatchMode::Shrink, 0, 1440, 1920, 1440.0f / 1080},
-        {"landscape reference on a portrait screen", ScaleMode::ScaleWithScreenSize, 1, {1920, 1080}, MatchMode::Expand, 0, 1080, 1920, 1080.0f / 1920},
-        {"a reference of nothing counts as 1", ScaleMode::ScaleWithScreenSize, 1, {0, 0}, MatchMode::MatchWidthOrHeight, 0, 1080, 1920, 1},
+        {"constant pixel size",
+         ScaleMode::ConstantPixelSize,
+         1,
+         {800, 600},
+         MatchMode::MatchWidthOrHeight,
+         0,
+         1080,
+         1920,
+         1},
+        {"constant factor 2",
+         ScaleMode::ConstantPixelSize,
+         2,
+         {800, 600},
+         MatchMode::MatchWidthOrHeight,
+         0,
+         1080,
+         1920,
+         2},
+        {"the reference screen",
+         ScaleMode::ScaleWithScreenSize,
+         1,
+         {1080, 1920},
+         MatchMode::MatchWidthOrHeight,
+         0,
+         1080,
+         1920,
+         1},
+        {"half the reference",
+         ScaleMode::ScaleWithScreenSize,
+         1,
+         {1080, 1920},
+         MatchMode::MatchWidthOrHeight,
+         0,
+         540,
+         960,
+         0.5f},
+        {"wider: match the width",
+         ScaleMode::ScaleWithScreenSize,
+         1,
+         {1080, 1920},
+         MatchMode::MatchWidthOrHeight,
+         0,
+         1440,
+         1920,
+         1440.0f / 1080},
+        {"wider: match the height",
+         ScaleMode::ScaleWithScreenSize,
+         1,
+         {1080, 1920},
+         MatchMode::MatchWidthOrHeight,
+         1,
+         1440,
+         1920,
+         1},
+        {"wider: halfway in log space",
+         ScaleMode::ScaleWithScreenSize,
+         1,
+         {1080, 1920},
+         MatchMode::MatchWidthOrHeight,
+         0.5f,
+         1440,
+         1920,
+         std::sqrt(1440.0f / 1080)},
+        {"expand keeps the reference on the screen",
+         ScaleMode::ScaleWithScreenSize,
+         1,
+         {1080, 1920},
+         MatchMode::Expand,
+         0,
+         1440,
+         1920,
+         1},
+        {"shrink lets the reference cover it",
+         ScaleMode::ScaleWithScreenSize,
+         1,
+         {1080, 1920},
+         MatchMode::Shrink,
+         0,
+         1440,
+         1920,
+         1440.0f / 1080},
+        {"landscape reference on a portrait screen",
+         ScaleMode::ScaleWithScreenSize,
+         1,
+         {1920, 1080},
+         MatchMode::Expand,
+         0,
+         1080,
+         1920,
+         1080.0f / 1920},
+        {"a reference of nothing counts as 1",
+         ScaleMode::ScaleWithScreenSize,
+         1,
+         {0, 0},
+         MatchMode::MatchWidthOrHeight,
+         0,
+         1080,
+         1920,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,25 +186,62 @@ TEST_F(UiLayoutTest, RectTransformsPlaceTheirRectangleInTheParent) {
     struct Case {
         const char* name;
         Vector2 anchorMin, anchorMax, pivot, sizeDelta, position;
-        Vector2 size;          // of the rectangle
-        Vector3 local;         // the pivot's place in the canvas
-        Vector2 lowerLeft;     // on the screen
+        Vector2 size;       // of the rectangle
+        Vector3 local;      // the pivot's place in the canvas
+        Vector2 lowerLeft;  // on the screen
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0}, {100, 100}, {0, 0, 0}, {450, 950}},
-        {"top-left corner, pivot at its own top-left", {0, 1}, {0, 1}, {0, 1}, {200, 100}, {10, -20}, {200, 100},
-         {-490, 980, 0}, {10, 1880}},
-        {"stretched over the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {1000, 2000}, {0, 0, 0}, {0, 0}},
-        {"stretched, inset by the size delta", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -200}, {0, 0}, {900, 1800},
-         {0, 0, 0}, {50, 100}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {100, 100},
+         {0, 0},
+         {100, 100},
+         {0, 0, 0},
+         {450, 950}},
+        {"top-left corner, pivot at its own top-left",
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {200, 100},
+         {10, -20},
+         {200, 100},
+         {-490, 980, 0},
+         {10, 1880}},
+        {"stretched over the parent",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {1000, 2000},
+         {0, 0, 0},
+         {0, 0}},
+        {"stretched, inset by the size delta",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-100, -200},
+         {0, 0},
+         {900, 1800},
+         {0, 0, 0},
+         {50, 100}},
         {"a bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 50}, {1000, 300}, {0, -950, 0}, {0, 50}},
-        {"the anchor point between the anchors follows the pivot", {0.2f, 0.5f}, {0.6f, 0.5f}, {1, 0.5f}, {0, 40},
-         {0, 0}, {400, 40}, {100, 0, 0}, {200, 980}},
+        {"the anchor point between the anchors follows the pivot",
+         {0.2f, 0.5f},
+         {0.6f, 0.5f},
+         {1, 0.5f},
+         {0, 40},
+         {0, 0},
+         {400, 40},
+         {100, 0, 0},
+         {200, 980}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RectTransform* rect =
-            MakeRect("Element", canvas->transform(), c.anchorMin, c.anchorMax, c.pivot, c.sizeDelta, c.position);
+        RectTransform* rect = MakeRect("Element", canvas->transform(), c.anchorMin, c.anchorMax, c.pivot,
+                                       c.sizeDelta, c.position);
         ExpectNear(rect->rect().size(), c.size);
         ExpectNear(rect->transform()->localPosition(), c.local);
         ExpectNear(rect->GetWorldCorners()[0], {c.lowerLeft.x, c.lowerLeft.y, 0});
@@ -127,7 +252,8 @@ TEST_F(UiLayoutTest, RectTransformsPlaceTheirRectangleInTheParent) {
 TEST_F(UiLayoutTest, ChildrenFollowTheirParentsRectangle) {
     Canvas* canvas = MakeCanvas("Canvas");
     // A panel fitted to the safe area through its anchors, with a bar stretched along its top.
-    RectTransform* panel = MakeRect("Panel", canvas->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* panel =
+        MakeRect("Panel", canvas->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     RectTransform* bar = MakeRect("Bar", panel->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0});
     ExpectNear(bar->GetWorldCorners()[1], {0, 2000, 0});
 
@@ -152,7 +278,8 @@ TEST_F(UiLayoutTest, ChildrenFollowTheirParentsRectangle) {
 
 TEST_F(UiLayoutTest, PlacesSetFromOutsideAndMovesToAnotherParentAreReadBack) {
     Canvas* canvas = MakeCanvas("Canvas");
-    RectTransform* box = MakeRect("Box", canvas->transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 100}, {100, 200});
+    RectTransform* box =
+        MakeRect("Box", canvas->transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 100}, {100, 200});
     ExpectNear(box->transform()->localPosition(), {-400, -800, 0});
 
     // A tween or a layout in code moves the transform itself.
@@ -165,7 +292,8 @@ TEST_F(UiLayoutTest, PlacesSetFromOutsideAndMovesToAnotherParentAreReadBack) {
     ExpectNear(box->transform()->position(), {50, 60, 0});
 
     // Another parent: with the local values kept, the anchored position and size stay.
-    RectTransform* holder = MakeRect("Holder", canvas->transform(), {1, 1}, {1, 1}, {1, 1}, {400, 400}, {0, 0});
+    RectTransform* holder =
+        MakeRect("Holder", canvas->transform(), {1, 1}, {1, 1}, {1, 1}, {400, 400}, {0, 0});
     box->transform()->SetParent(holder->transform(), false);
     EXPECT_EQ(box->anchoredPosition(), Vector2(50, 60));
     ExpectNear(box->transform()->position(), {600 + 50, 1600 + 60, 0});
@@ -184,13 +312,13 @@ TEST_F(UiLayoutTest, PlacesSetFromOutsideAndMovesToAnotherParentAreReadBack) {
 
 TEST_F(UiLayoutTest, ScreenPointsConvertIntoARectangleThroughItsCanvas) {
     Canvas* overlay = MakeCanvas("Overlay", 1080, 1920);
-    RectTransform* highlight =
-        MakeRect("Highlight", overlay->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0});
-    RectTransform* turned = MakeRect("Turned", overlay->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100},
-                                     {0, 0});
+    RectTransform* highlight = MakeRect("Highlight", overlay->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {0.5f, 0.5f}, {200, 100}, {0, 0});
+    RectTransform* turned = MakeRect("Turned", overlay->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                     {200, 100}, {0, 0});
     turned->transform()->localEulerAngles({0, 0, 90});
-    RectTransform* edgeOn = MakeRect("EdgeOn", overlay->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100},
-                                     {0, 0});
+    RectTransform* edgeOn = MakeRect("EdgeOn", overlay->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                     {200, 100}, {0, 0});
     edgeOn->transform()->localEulerAngles({0, 90, 0});
 
     GameObject* cameraObject = Scene::CreateObject("Camera");
@@ -289,13 +417,14 @@ TEST_F(UiLayoutTest, TheDrawListWalksCanvasesAndGraphicsInDrawingOrder) {
     auto* own = alone->gameObject()->AddComponent<Engine::CanvasGroup>();
     own->alpha(0.25f);
     own->ignoreParentGroups(true);
-    RectTransform* viewport =
-        MakeRect("Viewport", early->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 0});
+    RectTransform* viewport = MakeRect("Viewport", early->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                       {0.5f, 0.5f}, {200, 200}, {0, 0});
     viewport->gameObject()->AddComponent<Engine::RectMask2D>();
     Engine::Image* clippedImage = MakeImage("Clipped", viewport->transform(), {400, 50});
-    auto* label = MakeRect("Label", late->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 0})
-                      ->gameObject()
-                      ->AddComponent<Engine::Label>();
+    auto* label =
+        MakeRect("Label", late->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 0})
+            ->gameObject()
+            ->AddComponent<Engine::Label>();
     label->text("Hi");
     label->fontSize(40);
     Engine::Image* far = MakeImage("Far", behind->transform(), {100, 100});

@@ -38,7 +38,8 @@ inline Engine::RectTransform* MakeRect(const char* name, Engine::Transform* pare
 // An image of that size centred at the anchored position, under the parent.
 inline Engine::Image* MakeImage(const char* name, Engine::Transform* parent, Engine::Vector2 size,
                                 Engine::Vector2 position = {}) {
-    Engine::RectTransform* rect = MakeRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
+    Engine::RectTransform* rect =
+        MakeRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
     return rect->gameObject()->AddComponent<Engine::Image>();
 }
 
