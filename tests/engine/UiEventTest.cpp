@@ -167,6 +167,12 @@ private:
     std::vector<std::string>& log_;
 };
 
+// A pointer-down handler that throws.
+class Thrower final : public Engine::Behaviour, public Engine::IPointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData&) override { throw std::runtime_error("down broke"); }
+};
+
 class EventSystemTest : public PlayerTest {
 protected:
     void SetUp() override {
@@ -285,6 +291,15 @@ TEST_F(EventSystemTest, FingersOverTheUiAreFlaggedAndThrowingHandlersAreLogged) 
     EXPECT_EQ(Log().Count(LogType::Exception), 2u);
     EXPECT_TRUE(Log().Contains(LogType::Error, "a button's click listener"));
 
+    // A throwing pointer handler: logged with its place, and the press goes on to the click.
+    other->gameObject()->AddComponent<Thrower>();
+    TouchInjector press;
+    press.Down({500, 1500}).Up();
+    Run(press);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_TRUE(Log().Contains(LogType::Error, "OnPointerDown of"));
+    EXPECT_TRUE(Log().Contains(LogType::Error, "on 'Other'"));
+
     // With the event system gone, no finger is over the UI and nothing is clicked.
     Scene::Destroy(Scene::Find("EventSystem"));
     Frames(1);
@@ -293,7 +308,7 @@ TEST_F(EventSystemTest, FingersOverTheUiAreFlaggedAndThrowingHandlersAreLogged) 
     after.Down({500, 1500}).Up();
     Run(after);
     EXPECT_EQ(over, std::vector<bool>{false});
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks, 3);
     EXPECT_EQ(Engine::EventSystem::current(), nullptr);
 }
 
@@ -329,15 +344,16 @@ TEST_F(EventSystemTest, ButtonsClickOnlyWhileInteractable) {
 TEST_F(UiEventTest, ButtonListenersMayChangeTheListWhileAClickRuns) {
     struct Case {
         const char* name;
-        // Makes the listeners of the button; each writes into the log.
-        std::function<void(Button&, std::vector<std::string>&)> wire;
+        // Makes the listeners of the button; each writes into the log. The slot outlives the clicks.
+        std::function<void(Button&, std::vector<std::string>&, Engine::UiEvent<>::Listener&)> wire;
         std::vector<std::string> first;   // the first click
         std::vector<std::string> second;  // the second click
     };
     using Listener = Engine::UiEvent<>::Listener;
+    using Log = std::vector<std::string>;
     const Case cases[] = {
         {"a listener removes a later one: it is not called",
-         [](Button& b, std::vector<std::string>& log) {
+         [](Button& b, Log& log, Listener&) {
              auto later = std::make_shared<Listener>([&log] { log.push_back("later"); });
              b.onClick().AddListener([&b, &log, later] {
                  log.push_back("first");
@@ -348,19 +364,18 @@ TEST_F(UiEventTest, ButtonListenersMayChangeTheListWhileAClickRuns) {
          {"first"},
          {"first"}},
         {"a listener removes itself: called once",
-         [](Button& b, std::vector<std::string>& log) {
-             auto self = std::make_shared<Listener>();
-             *self = Listener([&b, &log, self] {
+         [](Button& b, std::vector<std::string>& log, Listener& slot) {
+             slot = Listener([&b, &log, &slot] {
                  log.push_back("once");
-                 b.onClick().RemoveListener(*self);
+                 b.onClick().RemoveListener(slot);
              });
-             b.onClick().AddListener(*self);
+             b.onClick().AddListener(slot);
              b.onClick().AddListener([&log] { log.push_back("always"); });
          },
          {"once", "always"},
          {"always"}},
         {"removing every listener stops the click there",
-         [](Button& b, std::vector<std::string>& log) {
+         [](Button& b, Log& log, Listener&) {
              b.onClick().AddListener([&b, &log] {
                  log.push_back("clearing");
                  b.onClick().RemoveAllListeners();
@@ -370,7 +385,7 @@ TEST_F(UiEventTest, ButtonListenersMayChangeTheListWhileAClickRuns) {
          {"clearing"},
          {}},
         {"a listener added during the click runs from the next one",
-         [](Button& b, std::vector<std::string>& log) {
+         [](Button& b, Log& log, Listener&) {
              b.onClick().AddListener([&b, &log] {
                  log.push_back("adding");
                  b.onClick().AddListener([&log] { log.push_back("added"); });
@@ -379,7 +394,7 @@ TEST_F(UiEventTest, ButtonListenersMayChangeTheListWhileAClickRuns) {
          {"adding"},
          {"adding", "added"}},
         {"the same listener twice runs twice; removing it removes both",
-         [](Button& b, std::vector<std::string>& log) {
+         [](Button& b, Log& log, Listener&) {
              Listener twice([&log] { log.push_back("twice"); });
              b.onClick().AddListener(twice);
              b.onClick().AddListener(twice);
@@ -398,7 +413,8 @@ TEST_F(UiEventTest, ButtonListenersMayChangeTheListWhileAClickRuns) {
         auto* button =
             MakeImage("Button", canvas->transform(), {100, 100})->gameObject()->AddComponent<Button>();
         std::vector<std::string> log;
-        c.wire(*button, log);
+        Listener slot;
+        c.wire(*button, log, slot);
         PointerEventData data;
         button->OnPointerClick(data);
         EXPECT_EQ(log, c.first);
