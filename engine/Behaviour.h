@@ -25,6 +25,9 @@ class CoroutineScheduler;
 //   OnDisable        when it is disabled or its object deactivated, and before OnDestroy when it
 //                    was enabled;
 //   OnDestroy        at the end of the frame in which it (or its object) was destroyed.
+// Beside the lifecycle, OnTransformParentChanged(worldPositionStays) runs right after its object's
+// transform moved under another parent (Transform::SetParent, with the way it moved), for every
+// behaviour of the object that is not being destroyed, whether or not it is awake or active.
 // Every callback runs inside the engine's exception boundary. A constructor must not use the
 // engine on the behaviour's behalf: it is not attached yet. Use Awake for that.
 class Behaviour : public Object {
@@ -70,10 +73,12 @@ protected:
     virtual void OnApplicationQuit() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnTransformParentChanged(bool /*worldPositionStays*/) {}
 
 private:
     friend class Player;
     friend class GameObject;
+    friend class Transform;
     friend class detail::CoroutineScheduler;
 
     Player* player_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CallbackGuard.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -142,6 +143,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkDirty();
+    // Components that place the object relative to its parent (rect transforms) follow the move;
+    // the index walk sees components a callback adds.
+    for (std::size_t i = 0; i < self->components_.size(); ++i) {
+        Behaviour* b = self->components_[i].get();
+        if (!b->destroying_) {
+            CallbackGuard::Run("OnTransformParentChanged",
+                               [b, worldPositionStays] { b->OnTransformParentChanged(worldPositionStays); });
+        }
+    }
     self->player_->RefreshActivation(self);
 }
 
