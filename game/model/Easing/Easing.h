@@ -45,7 +45,10 @@ struct Easing {
     };
 
     // The curve's value at p. Linear, and any value outside the enumeration, give p unchanged.
-    static float Interpolate(float p, Functions function);
+    static float Interpolate(float p, Functions function) {
+        const auto index = static_cast<std::uint32_t>(function);
+        return index < kCurveCount ? curves_[index](p) : p;
+    }
 
     // With t = currDuration / duration: start + (target - start) * Interpolate(t, easeType) while
     // t < 1, component-wise; target itself once t reaches 1 or is not a number (both durations 0).
@@ -113,6 +116,12 @@ struct Easing {
         static float Out(float k);
         static float InOut(float k);
     };
+
+private:
+    // The curves by enumeration value: Interpolate is one bounds test and one call, inlined into
+    // its caller.
+    static constexpr std::uint32_t kCurveCount = static_cast<std::uint32_t>(Functions::BounceEaseInOut) + 1;
+    static float (*const curves_[kCurveCount])(float);
 };
 
 BASE_ENUM_NAMES(Easing::Functions, Linear, QuadraticEaseIn, QuadraticEaseOut, QuadraticEaseInOut, CubicEaseIn,
