@@ -79,7 +79,8 @@ protected:
         SingletonTest::SetUp();
         capture.emplace();
         store = std::make_shared<PersistenceTest::RecordingAdapter>();
-        persistence = std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{store});
+        persistence =
+            std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{store});
     }
     void TearDown() override {
         capture.reset();
@@ -141,9 +142,9 @@ TEST_F(HapticServiceTest, BootsUnderItsOwnClassAndPassesEveryTypeThroughUnchange
     }
     // Init once on waking; no question about support before playing.
     EXPECT_THAT(adapter->calls,
-                ElementsAre("Init", "TriggerHaptic 0", "TriggerHaptic 1", "TriggerHaptic 2", "TriggerHaptic 3",
-                            "TriggerHaptic 4", "TriggerHaptic 5", "TriggerHaptic 6", "TriggerHaptic 7",
-                            "TriggerHaptic -1", "TriggerHaptic 1000"));
+                ElementsAre("Init", "TriggerHaptic 0", "TriggerHaptic 1", "TriggerHaptic 2",
+                            "TriggerHaptic 3", "TriggerHaptic 4", "TriggerHaptic 5", "TriggerHaptic 6",
+                            "TriggerHaptic 7", "TriggerHaptic -1", "TriggerHaptic 1000"));
 
     adapter->supported = false;
     EXPECT_FALSE(service->IsSupported());
@@ -174,7 +175,8 @@ TEST_F(HapticServiceTest, ToggledTwiceTheSwitchHoldsFalseFlushedBothTimes) {
     EXPECT_TRUE(persistence->HasKey("haptics_disabled"));
     EXPECT_FALSE(persistence->GetBool("haptics_disabled", true));
     // value, then the flush flag
-    EXPECT_THAT(SwitchWrites(), ElementsAre("SetBool haptics_disabled True 1", "SetBool haptics_disabled False 1"));
+    EXPECT_THAT(SwitchWrites(),
+                ElementsAre("SetBool haptics_disabled True 1", "SetBool haptics_disabled False 1"));
 
     service->SetDisabled(true);
     service->SetDisabled(true);
@@ -191,8 +193,8 @@ TEST_F(HapticServiceTest, TheSwitchSurvivesARelaunch) {
         auto service = std::make_shared<HapticService>(adapter);
         ServiceLocator::Instance().LoadServices(
             ServiceBatch()
-                .Add<IPersistencyService>(
-                    std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{onDisk}))
+                .Add<IPersistencyService>(std::make_shared<PersistencyService>(
+                    std::vector<std::shared_ptr<IDataStoreAdapter>>{onDisk}))
                 .Add<HapticService>(service));
         run(*service);
         // The process ends without an orderly shut-down: only flushed writes reached the file.
@@ -285,7 +287,8 @@ TEST_F(HapticServiceTest, TheDesktopStandInLogsEachPatternAtDebugAndIsUnsupporte
     const std::vector<std::string> lines = capture->Sink().Lines(Engine::LogType::Log);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_THAT(lines[0], ::testing::HasSubstr("[DEBUG]"));
-    EXPECT_THAT(lines[0], ::testing::HasSubstr("No haptics on this device; pattern 5 (MediumImpact) not played"));
+    EXPECT_THAT(lines[0],
+                ::testing::HasSubstr("No haptics on this device; pattern 5 (MediumImpact) not played"));
     EXPECT_THAT(lines[1], ::testing::HasSubstr("pattern 12 (12) not played"));
 }
 

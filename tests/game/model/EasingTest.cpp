@@ -165,8 +165,9 @@ const std::vector<Curve>& Curves() {
 // Points inside 0 to 1 on both sides of every branch, the Bounce breakpoints among them, and a few
 // outside where the curve is defined.
 const std::vector<float>& Points() {
-    static const std::vector<float> points{0.0f,  0.05f, 0.1f,        0.25f, 1.0f / 2.75f, 0.4f, 0.49f, 0.5f,
-                                           0.51f, 0.6f,  2.0f / 2.75f, 0.75f, 2.5f / 2.75f, 0.9f, 0.99f, 1.0f};
+    static const std::vector<float> points{0.0f,         0.05f, 0.1f,  0.25f, 1.0f / 2.75f, 0.4f,
+                                           0.49f,        0.5f,  0.51f, 0.6f,  2.0f / 2.75f, 0.75f,
+                                           2.5f / 2.75f, 0.9f,  0.99f, 1.0f};
     return points;
 }
 
@@ -175,8 +176,7 @@ TEST(EasingTest, EveryCurveFollowsTheFormulaTable) {
     for (const Curve& curve : Curves()) {
         for (const float k : Points()) {
             const double expected = Reference(curve.function, k);
-            EXPECT_NEAR(curve.op(k), expected, 1e-6)
-                << Base::EnumName(curve.function) << " at " << k;
+            EXPECT_NEAR(curve.op(k), expected, 1e-6) << Base::EnumName(curve.function) << " at " << k;
         }
     }
 }

@@ -22,8 +22,12 @@ TEST(FlagsHelperTest, HasFlagIsTrueWhenAnyBitIsShared) {
     const Case cases[] = {
         {5, 6, true},   // share bit 4
         {5, 2, false},  // no bit in common
-        {5, 5, true},   {5, 7, true}, {0, 0, false}, {0, 1, false}, {1, 0, false},
-        {-1, 1 << 30, true},  // every bit set
+        {5, 5, true},
+        {5, 7, true},
+        {0, 0, false},
+        {0, 1, false},
+        {1, 0, false},
+        {-1, 1 << 30, true},                                                   // every bit set
         {static_cast<int>(0x80000000u), static_cast<int>(0x80000000u), true},  // the sign bit
     };
     for (const Case& c : cases) {

@@ -45,8 +45,10 @@ TEST(UtilTest, HexToColorReadsSixOrEightDigits) {
 }
 
 TEST(UtilTest, HexToColorRefusesTextItCannotRead) {
-    for (const char* hex : {"", "FF00", "FF000", "#FF0000", "GG0000", "FF00ZZ", "FF0000G0", " F0000", "+1FF00",
-                            "FF0000\xff" "0"}) {
+    for (const char* hex :
+         {"", "FF00", "FF000", "#FF0000", "GG0000", "FF00ZZ", "FF0000G0", " F0000", "+1FF00",
+          "FF0000\xff"
+          "0"}) {
         EXPECT_THROW((void)Util::HexToColor(hex), HexColorFormatError) << hex;
     }
     // The level editor catches it as the usual error of a bad argument.
