@@ -47,11 +47,14 @@ void BM_Haptic_TriggerHaptic(benchmark::State& state) {
     Bench::QuietSingletons quiet;
     auto adapter = std::make_shared<CountingAdapter>();
     auto service = std::make_shared<HapticService>(adapter);
-    ServiceLocator::Instance().LoadServices(
-        ServiceBatch()
-            .Add<IPersistencyService>(
-                std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{}))
-            .Add<HapticService>(service));
+    if (!ServiceLocator::Instance().LoadServices(
+            ServiceBatch()
+                .Add<IPersistencyService>(
+                    std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{}))
+                .Add<HapticService>(service))) {
+        state.SkipWithError("the services did not load");
+        return;
+    }
     constexpr HapticType kTypes[] = {HapticType::LightImpact, HapticType::MediumImpact,
                                      HapticType::HeavyImpact, HapticType::LightImpact};
     std::size_t n = 0;

@@ -90,8 +90,8 @@ protected:
     // Boots the persistence service and the haptic service, which is registered under its class.
     std::shared_ptr<HapticService> Boot(std::shared_ptr<Haptic::IHapticAdapter> with) {
         auto service = std::make_shared<HapticService>(std::move(with));
-        ServiceLocator::Instance().LoadServices(
-            ServiceBatch().Add<IPersistencyService>(persistence).Add<HapticService>(service));
+        EXPECT_TRUE(ServiceLocator::Instance().LoadServices(
+            ServiceBatch().Add<IPersistencyService>(persistence).Add<HapticService>(service)));
         return service;
     }
 
@@ -191,11 +191,11 @@ TEST_F(HapticServiceTest, TheSwitchSurvivesARelaunch) {
         Engine::PreferenceStore prefs(file);
         auto onDisk = std::make_shared<PlayerPrefsAdapter>(prefs, false, "");
         auto service = std::make_shared<HapticService>(adapter);
-        ServiceLocator::Instance().LoadServices(
+        EXPECT_TRUE(ServiceLocator::Instance().LoadServices(
             ServiceBatch()
                 .Add<IPersistencyService>(std::make_shared<PersistencyService>(
                     std::vector<std::shared_ptr<IDataStoreAdapter>>{onDisk}))
-                .Add<HapticService>(service));
+                .Add<HapticService>(service)));
         run(*service);
         // The process ends without an orderly shut-down: only flushed writes reached the file.
         ::Base::ResetAllSingletons();
@@ -233,8 +233,8 @@ TEST_F(HapticServiceTest, WithoutAnAdapterEveryUseLogsAtFatalAndGoesOn) {
 TEST_F(HapticServiceTest, DisabledAtStartWithoutAnAdapterLogsNothingWhenTriggered) {
     persistence->SetBool("haptics_disabled", true, false);
     auto service = std::make_shared<HapticService>(nullptr);
-    ServiceLocator::Instance().LoadServices(
-        ServiceBatch().Add<IPersistencyService>(persistence).Add<HapticService>(service));
+    EXPECT_TRUE(ServiceLocator::Instance().LoadServices(
+        ServiceBatch().Add<IPersistencyService>(persistence).Add<HapticService>(service)));
     capture->Sink().Clear();
     service->TriggerHaptic(HapticType::Warning);
     service->TriggerHaptic(HapticType::HeavyImpact);

@@ -146,7 +146,8 @@ TEST_P(UserServiceStartTest, EndsWithAStoredIdAndItsLogLines) {
             break;
     }
     // The persistence service boots first, so that what the back end sees next is the user service's.
-    ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IPersistencyService>(persistence));
+    EXPECT_TRUE(
+        ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IPersistencyService>(persistence)));
     recorder->calls.clear();
 
     auto user = std::make_shared<UserService>();
@@ -157,7 +158,7 @@ TEST_P(UserServiceStartTest, EndsWithAStoredIdAndItsLogLines) {
         EXPECT_EQ(user->GetUserId(), requested);  // kept, not made anew
         EXPECT_THAT(IdWrites(), IsEmpty());       // and not stored
     }
-    ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IUserService>(user));
+    EXPECT_TRUE(ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IUserService>(user)));
     ASSERT_TRUE(ServiceLocator::Instance().HasService<IUserService>());
 
     const std::string id = user->GetUserId();
@@ -307,8 +308,8 @@ TEST_F(UserServiceTest, UserIdChangeIsRaisedOnceWithTheServiceAndTheFinalId) {
     user->RemoveUserIdChange(removed);  // no longer there: nothing
 
     persistence->SetString(kUserIdKey, kStoredId, false);
-    ServiceLocator::Instance().LoadServices(
-        ServiceBatch().Add<IPersistencyService>(persistence).Add<IUserService>(user));
+    EXPECT_TRUE(ServiceLocator::Instance().LoadServices(
+        ServiceBatch().Add<IPersistencyService>(persistence).Add<IUserService>(user)));
     const std::string id = std::string(" ") + kStoredId;
     EXPECT_THAT(calls, ElementsAre("first" + id, "second" + id, "second" + id));
     user->GetUserId();

@@ -50,10 +50,11 @@ int main(int argc, char** argv) {
     auto adapter = std::make_shared<PlayerPrefsAdapter>(store, false, "");
     auto persistence =
         std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{adapter});
-    ServiceLocator::Instance().LoadServices(ServiceBatch()
-                                                .Add<IPersistencyService>(persistence)
-                                                .Add<IUserService>(std::make_shared<UserService>()));
-    if (!ServiceLocator::Instance().HasService<IUserService>() || !Signal('d')) {
+    const bool loaded =
+        ServiceLocator::Instance().LoadServices(ServiceBatch()
+                                                    .Add<IPersistencyService>(persistence)
+                                                    .Add<IUserService>(std::make_shared<UserService>()));
+    if (!loaded || !ServiceLocator::Instance().HasService<IUserService>() || !Signal('d')) {
         return 4;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
