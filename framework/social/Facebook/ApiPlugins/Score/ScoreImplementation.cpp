@@ -81,17 +81,16 @@ void ScoreImplementation::SetScore(std::int64_t score, SuccessCallback successCa
 }
 
 void ScoreImplementation::GetMyScore(ScoreCallback successCallback, FailureCallback failureCallback) {
-    GetScore(service_->GetUserId(), std::move(successCallback), std::move(failureCallback));
+    GetScoreOf(service_->GetUserId(), std::move(successCallback), std::move(failureCallback));
 }
 
 void ScoreImplementation::GetScore(const std::string& facebookUserId, ScoreCallback successCallback,
                                    FailureCallback failureCallback) {
-    GetScore(std::optional<std::string>(facebookUserId), std::move(successCallback),
-             std::move(failureCallback));
+    GetScoreOf(facebookUserId, std::move(successCallback), std::move(failureCallback));
 }
 
-void ScoreImplementation::GetScore(const std::optional<std::string>& facebookUserId,
-                                   ScoreCallback successCallback, FailureCallback failureCallback) {
+void ScoreImplementation::GetScoreOf(const std::optional<std::string>& facebookUserId,
+                                     ScoreCallback successCallback, FailureCallback failureCallback) {
     if (facebookUserId) {
         if (const ScoreCache* entry = ValidEntry(*facebookUserId)) {
             if (successCallback) {

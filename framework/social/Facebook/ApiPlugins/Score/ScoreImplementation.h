@@ -67,8 +67,8 @@ public:
 
 private:
     // A user id that may be none: no entry and no reply ever matches none.
-    void GetScore(const std::optional<std::string>& facebookUserId, ScoreCallback successCallback,
-                  FailureCallback failureCallback);
+    void GetScoreOf(const std::optional<std::string>& facebookUserId, ScoreCallback successCallback,
+                    FailureCallback failureCallback);
 
     IFacebookService* service_;
     std::unordered_map<std::string, ScoreCache> scoreCache_;
