@@ -12,7 +12,8 @@ namespace Corvane::Framework::Services::SocialNetwork::Facebook {
 class FBUser {
 public:
     FBUser() = default;
-    FBUser(std::string id, std::optional<std::string> name, std::optional<std::string> rawData = std::nullopt)
+    FBUser(std::string id, std::optional<std::string> name) : id_(std::move(id)), name_(std::move(name)) {}
+    FBUser(std::string id, std::optional<std::string> name, std::optional<std::string> rawData)
         : id_(std::move(id)), name_(std::move(name)), rawData_(std::move(rawData)) {}
     virtual ~FBUser() = default;
     FBUser(const FBUser&) = default;

@@ -188,7 +188,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"ScoresWithoutUser", Request::Scores, std::nullopt, R"({"data":[{"score":7}]})", false, ""},
         ReplyCase{"ScoresNumericUserId", Request::Scores, std::nullopt,
                   R"({"data":[{"score":7,"user":{"id":7}}]})", false, ""},
-        ReplyCase{"ScoresWithoutData", Request::Scores, std::nullopt, R"({})", false, ""}),
+        ReplyCase{"ScoresWithoutData", Request::Scores, std::nullopt, R"({})", false, ""},
+        ReplyCase{
+            "ScoresSkipOtherMembers", Request::Scores, std::nullopt,
+            R"({"paging":{"data":[1]},"data":[{"user":{"name":"x","id":"1","more":[{"id":2}]},"score":3,)"
+            R"("rank":{"score":"no"}}],"next":[[{}]]})",
+            true, "1=3;"},
+        ReplyCase{"ScoresLastDataCounts", Request::Scores, std::nullopt,
+                  R"({"data":[{"score":"bad"}],"data":[{"score":1,"user":{"id":"9"}}]})", true, "9=1;"},
+        ReplyCase{"ScoresLastDataIsNoList", Request::Scores, std::nullopt,
+                  R"({"data":[{"score":1,"user":{"id":"9"}}],"data":null})", false, ""},
+        ReplyCase{
+            "ScoresLastMemberCounts", Request::Scores, std::nullopt,
+            R"({"data":[{"score":1,"score":"x","user":{"id":"9"}},{"score":2,"user":{"id":1},"user":{"id":"8"}}]})",
+            false, ""},
+        ReplyCase{"ScoresTopLevelList", Request::Scores, std::nullopt, R"([{"data":[]}])", false, ""},
+        ReplyCase{"ScoresBrokenAfterData", Request::Scores, std::nullopt, R"({"data":[]},)", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GraphRequestsTest, TheRequestsAskForTheirPaths) {

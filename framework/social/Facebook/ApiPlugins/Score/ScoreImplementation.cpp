@@ -18,6 +18,20 @@ bool IsValid(const ScoreImplementation::ScoreCache& entry, std::int64_t now) {
     return now - entry.Timestamp < ScoreImplementation::ScoreCacheExpirationDuration;
 }
 
+using Ranking = std::vector<std::pair<std::int64_t, const FBUser*>>;
+
+// The users with their scores, highest first (the order of ScoreComparer). The pairs are sorted
+// rather than the users, which would move every name around.
+std::vector<ScoredFBUser> Ranked(Ranking& ranking) {
+    std::sort(ranking.begin(), ranking.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::vector<ScoredFBUser> users;
+    users.reserve(ranking.size());
+    for (const auto& [score, user] : ranking) {
+        users.emplace_back(user->Id(), user->Name(), score);
+    }
+    return users;
+}
+
 }  // namespace
 
 int ScoreImplementation::ScoreComparer::Compare(const ScoredFBUser& x, const ScoredFBUser& y) {
@@ -132,8 +146,8 @@ void ScoreImplementation::GetScoredFriends(bool includeSelf, ScoredUsersCallback
         return friends && i < friends->size() ? *(*friends)[i] : *self;
     };
 
-    std::vector<ScoredFBUser> scored;
-    scored.reserve(count);
+    Ranking cached;
+    cached.reserve(count);
     const std::int64_t now = DateTimeUtils::GetCurrentEpochSeconds();
     bool complete = true;
     for (std::size_t i = 0; i < count; ++i) {
@@ -143,10 +157,10 @@ void ScoreImplementation::GetScoredFriends(bool includeSelf, ScoredUsersCallback
             complete = false;
             break;
         }
-        scored.emplace_back(user.Id(), user.Name(), it->second.Score);
+        cached.emplace_back(it->second.Score, &user);
     }
     if (complete) {
-        std::sort(scored.begin(), scored.end(), ScoreComparer());
+        const std::vector<ScoredFBUser> scored = Ranked(cached);
         if (successCallback) {
             successCallback(scored);
         }
@@ -170,17 +184,15 @@ void ScoreImplementation::GetScoredFriends(bool includeSelf, ScoredUsersCallback
             for (std::size_t i = 0; i < count; ++i) {
                 firstOfId.try_emplace(userAt(i).Id(), i);
             }
-            std::vector<ScoredFBUser> result;
-            result.reserve(std::min(count, scores.size()));
+            Ranking ranking;
+            ranking.reserve(std::min(count, scores.size()));
             for (const auto& [userId, score] : scores) {
                 auto it = firstOfId.find(userId);
-                if (it == firstOfId.end()) {
-                    continue;
+                if (it != firstOfId.end()) {
+                    ranking.emplace_back(score, &userAt(it->second));
                 }
-                const FBUser& user = userAt(it->second);
-                result.emplace_back(user.Id(), user.Name(), score);
             }
-            std::sort(result.begin(), result.end(), ScoreComparer());
+            const std::vector<ScoredFBUser> result = Ranked(ranking);
             if (success) {
                 success(result);
             }
