@@ -611,6 +611,16 @@ TEST_F(FacebookServiceTest, UnderStandardLoginPermissionsComeFromTheAccessToken)
     EXPECT_FALSE(service->HasPermissions("user_friends"));  // asked for, not granted
 }
 
+TEST_F(FacebookServiceTest, AUserIsSelfWhenItsIdIsTheRegisteredServicesUserId) {
+    EXPECT_THROW((void)Facebook::FBUser("me-1", "Me").IsSelf(),
+                 Corvane::Framework::Core::Exceptions::ZVException);
+    Boot();
+    EXPECT_FALSE(Facebook::FBUser("me-1", "Me").IsSelf());  // nobody logged in
+    LoggedIn({});
+    EXPECT_TRUE(Facebook::FBUser("me-1", "Me").IsSelf());
+    EXPECT_FALSE(Facebook::FBUser("me-10", "Me").IsSelf());
+}
+
 // App requests.
 
 TEST_F(FacebookServiceTest, AppRequestsPassTheirListsAndAnswerOneCallback) {
