@@ -7,7 +7,8 @@
 namespace Engine::Sdl {
 
 // A hold on SDL subsystems (SDL counts its users per subsystem): started with Start, given back
-// with Stop or on destruction.
+// with Stop or on destruction. The last hold given back shuts SDL down completely, with what it
+// loaded on the way (desktop bus, input method, display libraries).
 class SdlSubsystem {
 public:
     SdlSubsystem() = default;
@@ -29,6 +30,9 @@ public:
         if (flags_ != 0) {
             SDL_QuitSubSystem(flags_);
             flags_ = 0;
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+                SDL_Quit();
+            }
         }
     }
     bool started() const { return flags_ != 0; }

@@ -39,7 +39,11 @@ TEST_F(WindowTest, TheDefaultFontComesFromFontsDejavuCore) {
 }
 
 // A real window, on SDL's offscreen video driver: drawn into its canvas texture, shown, read back.
+// The software renderer on the window's own framebuffer keeps the system's GL libraries (and
+// their leaks) out of the test.
 TEST_F(WindowTest, WindowDrawsIntoACanvasThatCanBeReadBack) {
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     WindowSettings settings;
     settings.width = 120;
     settings.height = 80;
