@@ -33,14 +33,15 @@ void AppTrackingTransparencyController::Init(std::function<void()> callback) {
     scriptBehaviour_ = script;
     script_ = script;
 
-    readyHandler_ = IAppTrackingTransparencyScript::InitializedHandler([this, callback = std::move(callback)] {
-        if (IAppTrackingTransparencyScript* live = LiveScript()) {
-            live->RemoveOnInitialized(readyHandler_);
-        }
-        if (callback) {
-            callback();
-        }
-    });
+    readyHandler_ =
+        IAppTrackingTransparencyScript::InitializedHandler([this, callback = std::move(callback)] {
+            if (IAppTrackingTransparencyScript* live = LiveScript()) {
+                live->RemoveOnInitialized(readyHandler_);
+            }
+            if (callback) {
+                callback();
+            }
+        });
     script_->AddOnInitialized(readyHandler_);
 }
 

@@ -39,8 +39,8 @@ public:
     // method that returns a boolean. A bridge that cannot make these calls throws.
     virtual std::string CallStaticString(std::string_view className, std::string_view method,
                                          std::span<const Argument> /*args*/) {
-        throw std::logic_error("this Java bridge makes no static string call: " + std::string(className) + "." +
-                               std::string(method));
+        throw std::logic_error("this Java bridge makes no static string call: " + std::string(className) +
+                               "." + std::string(method));
     }
     virtual bool CallBool(Object /*target*/, std::string_view method) {
         throw std::logic_error("this Java bridge makes no boolean call: " + std::string(method));

@@ -32,7 +32,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-constexpr const char* kCategory = "Corvane.Framework.Core.App.Services.Compliance.EngineComplianceListenerService";
+constexpr const char* kCategory =
+    "Corvane.Framework.Core.App.Services.Compliance.EngineComplianceListenerService";
 
 class EngineComplianceListenerTest : public TestSupport::SingletonTest {
 protected:
@@ -74,8 +75,10 @@ protected:
 
     std::optional<Engine::ScopedLogCapture> capture;
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
-    std::shared_ptr<FakeCoreComplianceService> core = std::make_shared<FakeCoreComplianceService>(journal, "Core");
-    std::shared_ptr<EngineComplianceListenerService> listener = std::make_shared<EngineComplianceListenerService>();
+    std::shared_ptr<FakeCoreComplianceService> core =
+        std::make_shared<FakeCoreComplianceService>(journal, "Core");
+    std::shared_ptr<EngineComplianceListenerService> listener =
+        std::make_shared<EngineComplianceListenerService>();
     std::vector<std::string> switches;
 };
 
@@ -145,7 +148,8 @@ TEST_F(EngineComplianceListenerTest, SubscribedFromAwakeUntilDestroy) {
 TEST_F(EngineComplianceListenerTest, TheCoreServiceIsADependency) {
     // Without it the batch breaks; registered under the class itself it is no dependency.
     try {
-        ServiceLocator::Instance().LoadServices(ServiceBatch().Add<EngineComplianceListenerService>(listener));
+        ServiceLocator::Instance().LoadServices(
+            ServiceBatch().Add<EngineComplianceListenerService>(listener));
         ADD_FAILURE() << "booted without the core compliance service";
     } catch (const ZVException& e) {
         EXPECT_EQ(e.ErrorCode(), 60400004);

@@ -75,7 +75,8 @@ protected:
             return core;
         };
         config->ServiceFactory.EngineComplianceListenerService =
-            Corvane::Framework::Core::App::ZVAppServiceFactory::UnderOwnClass<EngineComplianceListenerService>();
+            Corvane::Framework::Core::App::ZVAppServiceFactory::UnderOwnClass<
+                EngineComplianceListenerService>();
         return config;
     }
     void Frames(int n) {
@@ -124,7 +125,8 @@ TEST_F(ZVAppComplianceTest, TiersOneAndTwoBootOnTheRealServices) {
     ASSERT_EQ(fakes.analytics->tracked.size(), 2u);
     ASSERT_TRUE(fakes.analytics->tracked[1].data);
     EXPECT_EQ(*fakes.analytics->tracked[1].data->get("reason"), std::optional<std::string>("not_supported"));
-    EXPECT_EQ(*fakes.analytics->tracked[1].data->get("att_status"), std::optional<std::string>("notdetermined"));
+    EXPECT_EQ(*fakes.analytics->tracked[1].data->get("att_status"),
+              std::optional<std::string>("notdetermined"));
 }
 
 TEST_F(ZVAppComplianceTest, WithoutTheSettingsStartUpStaysAtTierOne) {

@@ -28,14 +28,16 @@ using Corvane::Framework::AppTrackingTransparency::Script::EmptyAppTrackingTrans
 using Corvane::Framework::Core::Compliance::ComplianceServiceNames;
 using Corvane::Framework::Core::Compliance::Services::ComplianceServiceException;
 using Corvane::Framework::Core::Compliance::Services::ComplianceServiceNotEnabledException;
-using Corvane::Framework::Core::Compliance::Services::AppleAppTracking::ComplianceServiceNotSupportedException;
+using Corvane::Framework::Core::Compliance::Services::AppleAppTracking::
+    ComplianceServiceNotSupportedException;
 using Corvane::Framework::Core::Compliance::Services::AppleAppTracking::QNDLAppleAppTrackingComplianceService;
 using Corvane::Framework::Core::Compliance::UI::ApplicationPauseNotifier;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr const char* kNotReady =
-    "Must initialize controller first using Init(callback) method. Wait for initialization callback to ensure "
+    "Must initialize controller first using Init(callback) method. Wait for initialization callback to "
+    "ensure "
     "the controller is ready";
 
 class AppTrackingTransparencyTest : public ComplianceFixture {

@@ -225,7 +225,8 @@ public:
         journal->push_back("request");
         if (throwOnRequest) {
             throw std::runtime_error(
-                "Must initialize controller first using Init(callback) method. Wait for initialization callback "
+                "Must initialize controller first using Init(callback) method. Wait for initialization "
+                "callback "
                 "to ensure the controller is ready");
         }
         pendingRequest = std::move(callback);
@@ -233,12 +234,12 @@ public:
     void OpenTrackingPreferences() override { journal->push_back("open settings"); }
     void Awake() override {}
     void Start() override {
-        Corvane::Framework::Core::Scene::SceneAttachment::AttachCoroutine([](RecordingAppTrackingService* self)
-                                                                              -> Engine::Coroutine {
-            co_await Engine::NextFrame{};
-            self->initialized = true;
-            self->onInitialized.Raise();
-        }(this));
+        Corvane::Framework::Core::Scene::SceneAttachment::AttachCoroutine(
+            [](RecordingAppTrackingService* self) -> Engine::Coroutine {
+                co_await Engine::NextFrame{};
+                self->initialized = true;
+                self->onInitialized.Raise();
+            }(this));
     }
     void Destroy() override {}
     std::string Name() override { return "Apple-AppTrackingTransparency"; }

@@ -19,7 +19,8 @@ public:
     void RemoveOnServiceInitialized(const ServiceInitializedHandler&) override {}
     void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
     void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    std::shared_ptr<Corvane::Framework::Core::Compliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
+    std::shared_ptr<
+        Corvane::Framework::Core::Compliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
     PersonalDataAccessService() override {
         return nullptr;
     }

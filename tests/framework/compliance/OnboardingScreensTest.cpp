@@ -20,7 +20,8 @@ using Corvane::Framework::Core::Compliance::QNDLMockAppleTrackingOnboardingViewC
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr const char* kMockCategory = "Corvane.Framework.Core.Compliance.QNDLMockAppleTrackingOnboardingViewController";
+constexpr const char* kMockCategory =
+    "Corvane.Framework.Core.Compliance.QNDLMockAppleTrackingOnboardingViewController";
 
 class SettingsReason : public IQNDLAppleTrackingOnboardingLaunchReason {
 public:
@@ -30,7 +31,8 @@ public:
 // A screen of the application's own: notes its drawing among the events, and may add keys.
 class AppScreen : public QNDLAbstractAppleTrackingOnboardingViewController {
 public:
-    AppScreen(std::shared_ptr<IQNDLAppleTrackingOnboardingLaunchReason> reason, std::vector<PayloadTexts>& events)
+    AppScreen(std::shared_ptr<IQNDLAppleTrackingOnboardingLaunchReason> reason,
+              std::vector<PayloadTexts>& events)
         : QNDLAbstractAppleTrackingOnboardingViewController(std::move(reason)), events_(events) {}
 
     std::shared_ptr<EventPayload> extra;
@@ -38,7 +40,8 @@ public:
 
     void Finish(QNDLAppleTrackingOnboardingStatus status) { RaiseOnComplete(status); }
     void Dispose(bool popupRequested, Status status) override {
-        disposed.push_back(std::string(popupRequested ? "requested " : "not requested ") + Base::EnumName(status));
+        disposed.push_back(std::string(popupRequested ? "requested " : "not requested ") +
+                           Base::EnumName(status));
     }
 
 protected:
@@ -76,9 +79,11 @@ TEST_F(OnboardingScreensTest, AbstractScreenSendsShowBeforeItsDrawingThenAllowOr
         screen.Finish(c.status);
 
         std::vector<PayloadTexts> expected{
-            {{"event_name", "pre_att_popup"}, {"type", "settings_button"}, {"action", "show"}}, {{"drawn", "yes"}}};
+            {{"event_name", "pre_att_popup"}, {"type", "settings_button"}, {"action", "show"}},
+            {{"drawn", "yes"}}};
         if (c.action) {
-            expected.push_back({{"event_name", "pre_att_popup"}, {"type", "settings_button"}, {"action", c.action}});
+            expected.push_back(
+                {{"event_name", "pre_att_popup"}, {"type", "settings_button"}, {"action", c.action}});
         }
         EXPECT_EQ(events, expected);
         // The screen's own step comes first: subscribers see its event sent already.
@@ -132,7 +137,8 @@ TEST_F(OnboardingScreensTest, MockCompletesAfterFiveSecondsOfRealTimeAtTimeScale
         EXPECT_THAT(Lines(kMockCategory),
                     ElementsAre(std::string("DEBUG Show() called Completing in 5 seconds with status: ") +
                                     Base::EnumName(status),
-                                "DEBUG OnComplete event invoked.", "DEBUG Popup Requested: True, Final Status: Denied"));
+                                "DEBUG OnComplete event invoked.",
+                                "DEBUG Popup Requested: True, Final Status: Denied"));
         EXPECT_THAT(events, IsEmpty()) << "the mock sends no analytics";
         Engine::Time::timeScale(1.0f);
         Frames(1);
@@ -155,8 +161,10 @@ TEST_F(OnboardingScreensTest, DelayedCallsWaitInRealOrGameTime) {
     QNDLMockAppleTrackingOnboardingViewController mock(QNDLAppleTrackingOnboardingStatus::Ok);
     Engine::Time::timeScale(0.5f);
     std::vector<std::string> ran;
-    mock.DelayedCall(2.0f, [&] { ran.push_back("real@" + std::to_string(Engine::Time::frameCount())); }, true);
-    mock.DelayedCall(2.0f, [&] { ran.push_back("game@" + std::to_string(Engine::Time::frameCount())); }, false);
+    mock.DelayedCall(
+        2.0f, [&] { ran.push_back("real@" + std::to_string(Engine::Time::frameCount())); }, true);
+    mock.DelayedCall(
+        2.0f, [&] { ran.push_back("game@" + std::to_string(Engine::Time::frameCount())); }, false);
     mock.DelayedCall(0.5f, nullptr, true);
     Frames(6, 1.0f);
     EXPECT_THAT(ran, ElementsAre("real@2", "game@4"));

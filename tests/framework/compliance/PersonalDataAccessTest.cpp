@@ -36,13 +36,16 @@ constexpr const char* kUtilityClass = "com.corvane.tessara.android.DeviceUtils";
 // A provider with a chosen key and answer that counts its reads.
 class CountingProvider : public IPersonalDataAccessProvider {
 public:
-    CountingProvider(std::string key, Base::Value answer) : key_(std::move(key)), answer_(std::move(answer)) {}
+    CountingProvider(std::string key, Base::Value answer)
+        : key_(std::move(key)), answer_(std::move(answer)) {}
     const std::string& Key() const override { return key_; }
     Base::Value Data() override {
         ++reads;
         return answer_;
     }
-    AccessAuthorizationResult IsAccessAuthorized() override { return AccessAuthorizationResult(true, std::nullopt); }
+    AccessAuthorizationResult IsAccessAuthorized() override {
+        return AccessAuthorizationResult(true, std::nullopt);
+    }
     int reads = 0;
 
 private:
@@ -65,7 +68,8 @@ TEST_F(PersonalDataAccessTest, ProvidersByKeyWithTheirEmptyAndUnknownAnswers) {
     service.AddDataAccessProvider(first);
     service.AddDataAccessProvider(second);  // the first of a key stays
     service.AddDataAccessProvider(nullptr);
-    service.AddDataAccessProvider(std::make_shared<CountingProvider>("", Base::Value(std::string("nameless"))));
+    service.AddDataAccessProvider(
+        std::make_shared<CountingProvider>("", Base::Value(std::string("nameless"))));
 
     EXPECT_EQ(Text(service.GetData("custom-id")), "first");
     EXPECT_EQ(service.GetDataAccessProvider("custom-id"), first);
@@ -98,7 +102,8 @@ TEST_F(PersonalDataAccessTest, StartAddsTheBuiltInProvidersAndKeepsOnesAddedBefo
     EXPECT_TRUE(service.HasDataAccessProvider("device-id"));
     EXPECT_TRUE(service.HasDataAccessProvider("platform-advertising-id"));
     EXPECT_EQ(service.GetDataAccessProvider("platform-vendor-id"), early);
-    EXPECT_NE(dynamic_cast<DeviceIdAccessProvider*>(service.GetDataAccessProvider("device-id").get()), nullptr);
+    EXPECT_NE(dynamic_cast<DeviceIdAccessProvider*>(service.GetDataAccessProvider("device-id").get()),
+              nullptr);
     EXPECT_NE(dynamic_cast<PlatformAdvertisingIdAccessProvider*>(
                   service.GetDataAccessProvider("platform-advertising-id").get()),
               nullptr);
@@ -119,16 +124,18 @@ TEST_F(PersonalDataAccessTest, BuiltInProvidersMakeExactlyTheAndroidCalls) {
     EXPECT_EQ(vendorId.Key(), "platform-vendor-id");
 
     EXPECT_EQ(Text(deviceId.Data()), "a1b2c3d4e5f60718");
-    EXPECT_THAT(bridge->calls,
-                ElementsAre(kActivity, "static com.corvane.tessara.android.DeviceUtils.GetAndroidID(activity)"));
+    EXPECT_THAT(
+        bridge->calls,
+        ElementsAre(kActivity, "static com.corvane.tessara.android.DeviceUtils.GetAndroidID(activity)"));
     bridge->calls.clear();
 
     EXPECT_EQ(Text(advertisingId.Data()), "38400000-8cf0-11bd-b23e-10b96e40000d");
-    EXPECT_THAT(bridge->calls,
-                ElementsAre(kActivity,
-                            "static com.google.android.gms.ads.identifier.AdvertisingIdClient.getAdvertisingIdInfo("
-                            "activity)",
-                            "info.getId()", "info.isLimitAdTrackingEnabled()"));
+    EXPECT_THAT(
+        bridge->calls,
+        ElementsAre(kActivity,
+                    "static com.google.android.gms.ads.identifier.AdvertisingIdClient.getAdvertisingIdInfo("
+                    "activity)",
+                    "info.getId()", "info.isLimitAdTrackingEnabled()"));
     bridge->calls.clear();
 
     EXPECT_EQ(Text(vendorId.Data()), "9774d56d682e549c");
@@ -162,8 +169,8 @@ TEST_F(PersonalDataAccessTest, LimitedAdTrackingGivesAnEmptyAdvertisingId) {
 
 struct FailureCase {
     const char* key;
-    const char* failOn;  // the call that raises
-    const char* fatal;   // the provider's Fatal line
+    const char* failOn;         // the call that raises
+    const char* fatal;          // the provider's Fatal line
     bool fallsBackToEmptyText;  // else null
 };
 
@@ -176,8 +183,8 @@ TEST_P(PersonalDataAccessFailureTest, ARaisingBridgeGivesTheFallbackAndAFatalLin
     bridge->failOn = c.failOn;
     QNDLPersonalDataAccessService service(bridge);
     Context::GetInstance().CreateContext("QNDLCoreComplianceService", false);
-    Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class", std::string(kUtilityClass),
-                                   true);
+    Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class",
+                                   std::string(kUtilityClass), true);
     service.Start();
 
     Base::Value data = service.GetData(c.key);
@@ -205,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Error getting Android Platform Advertising Id.", true},
                       FailureCase{"platform-vendor-id", "getContentResolver",
                                   "Error getting Android IDFV - ANDROID_ID.", false},
-                      FailureCase{"platform-vendor-id", "getString", "Error getting Android IDFV - ANDROID_ID.",
-                                  false}));
+                      FailureCase{"platform-vendor-id", "getString",
+                                  "Error getting Android IDFV - ANDROID_ID.", false}));
 
 TEST_F(PersonalDataAccessTest, TheUtilityClassIsASetting) {
     auto bridge = std::make_shared<FakeJavaBridge>();
@@ -243,17 +250,18 @@ TEST_F(PersonalDataAccessTest, DataLinksAskTheRegisteredService) {
         ADD_FAILURE() << "no error";
     } catch (const ZVException& e) {
         EXPECT_EQ(e.ErrorCode(), 60400003);
-        EXPECT_NE(std::string(e.what()).find(
-                      "Corvane.Framework.Core.Compliance.Services.PersonalDataAccess.IQNDLPersonalDataAccessService"),
+        EXPECT_NE(std::string(e.what()).find("Corvane.Framework.Core.Compliance.Services.PersonalDataAccess."
+                                             "IQNDLPersonalDataAccessService"),
                   std::string::npos);
     }
 
     Context::GetInstance().CreateContext("QNDLCoreComplianceService", false);
-    Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class", std::string(kUtilityClass),
-                                   true);
+    Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class",
+                                   std::string(kUtilityClass), true);
     ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IQNDLPersonalDataAccessService>(service));
     EXPECT_EQ(links.DeviceId(), std::optional<std::string>("a1b2c3d4e5f60718"));
-    EXPECT_EQ(links.PlatformAdvertisingId(), std::optional<std::string>("38400000-8cf0-11bd-b23e-10b96e40000d"));
+    EXPECT_EQ(links.PlatformAdvertisingId(),
+              std::optional<std::string>("38400000-8cf0-11bd-b23e-10b96e40000d"));
     EXPECT_EQ(links.PlatformVendorId(), std::optional<std::string>("9774d56d682e549c"));
     bridge->limitAdTracking = true;
     EXPECT_EQ(links.PlatformAdvertisingId(), std::optional<std::string>(""));

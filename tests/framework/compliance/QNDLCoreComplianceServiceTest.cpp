@@ -30,7 +30,8 @@ using namespace ComplianceTest;
 using Corvane::Framework::Core::Compliance::ComplianceServiceNames;
 using Corvane::Framework::Core::Compliance::QNDLCoreComplianceService;
 using Corvane::Framework::Core::Compliance::QNDLCoreComplianceServiceConts;
-using Corvane::Framework::Core::Compliance::Services::AppleAppTracking::IQNDLAppleAppTrackingComplianceService;
+using Corvane::Framework::Core::Compliance::Services::AppleAppTracking::
+    IQNDLAppleAppTrackingComplianceService;
 using Corvane::Framework::Core::Compliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService;
 using Corvane::Framework::Core::Context::Context;
 using Corvane::Framework::Core::Exceptions::ZVException;
@@ -133,7 +134,8 @@ std::ostream& operator<<(std::ostream& os, const ConfigCase& c) {
     return os << c.name;
 }
 
-class CoreComplianceConfigTest : public CoreComplianceTest, public ::testing::WithParamInterface<ConfigCase> {};
+class CoreComplianceConfigTest : public CoreComplianceTest,
+                                 public ::testing::WithParamInterface<ConfigCase> {};
 
 TEST_P(CoreComplianceConfigTest, SettingsDecideTheSubServices) {
     const ConfigCase& c = GetParam();
@@ -164,8 +166,9 @@ TEST_P(CoreComplianceConfigTest, SettingsDecideTheSubServices) {
     }
     EXPECT_EQ(capture->Sink().Contains(Engine::LogType::Error, "[FATAL]"), !c.context);
     if (!c.context) {
-        EXPECT_THAT(Lines(kCategory), ElementsAre("FATAL The context 'QNDLCoreComplianceService' is not defined. "
-                                                  "QNDLCoreCompliance will not be initialized."));
+        EXPECT_THAT(Lines(kCategory),
+                    ElementsAre("FATAL The context 'QNDLCoreComplianceService' is not defined. "
+                                "QNDLCoreCompliance will not be initialized."));
     }
     if (!c.booted) {
         EXPECT_TRUE(capture->Sink().Contains(
@@ -177,7 +180,8 @@ TEST_P(CoreComplianceConfigTest, SettingsDecideTheSubServices) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoreComplianceConfigTest,
     ::testing::Values(
-        ConfigCase{"NoContext", false, {}, true, std::nullopt}, ConfigCase{"EmptyContext", true, {}, true, true},
+        ConfigCase{"NoContext", false, {}, true, std::nullopt},
+        ConfigCase{"EmptyContext", true, {}, true, true},
         ConfigCase{"GDPRSwitchedOff", true, {{"disable-compliance-gdpr", true}}, true, true},
         ConfigCase{"CCPASwitchedOff", true, {{"disable-compliance-ccpa", true}}, true, true},
         ConfigCase{"AppleATTSwitchedOff", true, {{"disable-compliance-appleatt", true}}, true, false},
@@ -190,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    false},
         ConfigCase{"OtherKeysIgnored", true, {{"disable-compliance", true}}, true, true},
-        ConfigCase{"GDPRNotABoolean", true, {{"disable-compliance-gdpr", std::string("true")}}, false, std::nullopt},
+        ConfigCase{
+            "GDPRNotABoolean", true, {{"disable-compliance-gdpr", std::string("true")}}, false, std::nullopt},
         ConfigCase{"CCPANotABoolean", true, {{"disable-compliance-ccpa", 1}}, false, std::nullopt},
         ConfigCase{"AppleATTNotABoolean", true, {{"disable-compliance-appleatt", 0.5}}, false, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -210,9 +215,10 @@ TEST_F(CoreComplianceTest, ReadyOnTheFrameAfterStartOnceStartHasReturned) {
     Make(false);
     std::vector<std::string> seen;
     core->AddOnServiceInitialized([&] {
-        seen.push_back("frame " + std::to_string(Engine::Time::frameCount()) + ", initialized " +
-                       std::string(Base::BoolText(core->Initialized())) + ", booted " +
-                       std::string(Base::BoolText(ServiceLocator::Instance().HasService<IQNDLCoreComplianceService>())));
+        seen.push_back(
+            "frame " + std::to_string(Engine::Time::frameCount()) + ", initialized " +
+            std::string(Base::BoolText(core->Initialized())) + ", booted " +
+            std::string(Base::BoolText(ServiceLocator::Instance().HasService<IQNDLCoreComplianceService>())));
     });
     Boot();
     EXPECT_TRUE(core->Initialized());
@@ -269,7 +275,8 @@ class CoreComplianceQueryTest : public CoreComplianceTest, public ::testing::Wit
 
 TEST_P(CoreComplianceQueryTest, AnswersFollowTheSubService) {
     const QueryCase& c = GetParam();
-    Context::GetInstance().PutData("QNDLCoreComplianceService", "disable-compliance-appleatt", !c.appleEnabled, true);
+    Context::GetInstance().PutData("QNDLCoreComplianceService", "disable-compliance-appleatt",
+                                   !c.appleEnabled, true);
     Ready();
     recording->supported = c.supported;
     recording->status = c.status;
@@ -294,7 +301,8 @@ TEST_P(CoreComplianceQueryTest, AnswersFollowTheSubService) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoreComplianceQueryTest,
     ::testing::Values(
-        QueryCase{"NotDetermined", true, true, Status::NotDetermined, true, false, false, Status::NotDetermined},
+        QueryCase{"NotDetermined", true, true, Status::NotDetermined, true, false, false,
+                  Status::NotDetermined},
         QueryCase{"Restricted", true, true, Status::Restricted, true, false, true, Status::Restricted},
         QueryCase{"Denied", true, true, Status::Denied, true, false, true, Status::Denied},
         QueryCase{"Authorized", true, true, Status::Authorized, true, true, false, Status::Authorized},
@@ -355,11 +363,11 @@ enum class Entry { StartUp, Later };
 struct FlowCase {
     const char* name;
     Entry entry;
-    Status start;                                       // the status when the request is made
-    std::optional<Status> atCompletion;                 // changed before the screen completes
+    Status start;                                             // the status when the request is made
+    std::optional<Status> atCompletion;                       // changed before the screen completes
     std::optional<QNDLAppleTrackingOnboardingStatus> answer;  // the screen's answer
-    std::optional<Status> systemAnswer;                 // the answer to the system prompt
-    std::optional<Status> fromSettings;                 // the status after a trip to the settings
+    std::optional<Status> systemAnswer;                       // the answer to the system prompt
+    std::optional<Status> fromSettings;                       // the status after a trip to the settings
     std::vector<std::string> journal;
     std::vector<std::string> consent;
     std::vector<std::string> funnel;
@@ -412,32 +420,116 @@ TEST_P(CoreComplianceFlowTest, RunsTheOnboardingToItsEnd) {
 using Q = QNDLAppleTrackingOnboardingStatus;
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoreComplianceFlowTest,
-    ::testing::Values(
-        FlowCase{"StartUpOkAsksTheSystem", Entry::StartUp, Status::NotDetermined, std::nullopt, Q::Ok,
-                 Status::Authorized, std::nullopt, {"A show", "request", "A dispose requested Authorized"},
-                 {"Authorized"}, {"att_popup_show", "att_popup_result"}, true},
-        FlowCase{"StartUpCancel", Entry::StartUp, Status::NotDetermined, std::nullopt, Q::Cancel, std::nullopt,
-                 std::nullopt, {"A show", "A dispose not requested NotDetermined"}, {"NotDetermined"}, {}, true},
-        FlowCase{"StartUpOkAfterAnAnswerElsewhere", Entry::StartUp, Status::NotDetermined, Status::Denied, Q::Ok,
-                 std::nullopt, std::nullopt, {"A show", "A dispose not requested Denied"}, {"Denied"}, {}, true},
-        FlowCase{"StartUpAnsweredBefore", Entry::StartUp, Status::Denied, std::nullopt, std::nullopt, std::nullopt,
-                 std::nullopt, {}, {"Denied"}, {}, false},
-        FlowCase{"LaterOkAsksTheSystem", Entry::Later, Status::NotDetermined, std::nullopt, Q::Ok, Status::Denied,
-                 std::nullopt, {"A show", "request", "A dispose requested Denied"}, {"Denied"},
-                 {"att_popup_show", "att_popup_result"}, true},
-        FlowCase{"LaterCancel", Entry::Later, Status::Denied, std::nullopt, Q::Cancel, std::nullopt, std::nullopt,
-                 {"A show", "A dispose not requested Denied"}, {"Denied"}, {}, false},
-        FlowCase{"LaterOkOpensTheSettings", Entry::Later, Status::Denied, std::nullopt, Q::Ok, std::nullopt,
-                 Status::Authorized, {"A show", "open settings", "A dispose not requested Authorized"},
-                 {"Authorized"}, {}, false},
-        FlowCase{"LaterSettingsLeftAsTheyWere", Entry::Later, Status::Restricted, std::nullopt, Q::Ok,
-                 std::nullopt, Status::Restricted, {"A show", "open settings", "A dispose not requested Restricted"},
-                 {}, {}, false},
-        FlowCase{"LaterOkAfterAReset", Entry::Later, Status::Denied, Status::NotDetermined, Q::Ok,
-                 Status::Authorized, std::nullopt, {"A show", "request", "A dispose requested Authorized"},
-                 {"Authorized"}, {"att_popup_show", "att_popup_result"}, false},
-        FlowCase{"LaterAuthorizedBefore", Entry::Later, Status::Authorized, std::nullopt, std::nullopt,
-                 std::nullopt, std::nullopt, {"A dispose not requested Authorized"}, {}, {}, false}),
+    ::testing::Values(FlowCase{"StartUpOkAsksTheSystem",
+                               Entry::StartUp,
+                               Status::NotDetermined,
+                               std::nullopt,
+                               Q::Ok,
+                               Status::Authorized,
+                               std::nullopt,
+                               {"A show", "request", "A dispose requested Authorized"},
+                               {"Authorized"},
+                               {"att_popup_show", "att_popup_result"},
+                               true},
+                      FlowCase{"StartUpCancel",
+                               Entry::StartUp,
+                               Status::NotDetermined,
+                               std::nullopt,
+                               Q::Cancel,
+                               std::nullopt,
+                               std::nullopt,
+                               {"A show", "A dispose not requested NotDetermined"},
+                               {"NotDetermined"},
+                               {},
+                               true},
+                      FlowCase{"StartUpOkAfterAnAnswerElsewhere",
+                               Entry::StartUp,
+                               Status::NotDetermined,
+                               Status::Denied,
+                               Q::Ok,
+                               std::nullopt,
+                               std::nullopt,
+                               {"A show", "A dispose not requested Denied"},
+                               {"Denied"},
+                               {},
+                               true},
+                      FlowCase{"StartUpAnsweredBefore",
+                               Entry::StartUp,
+                               Status::Denied,
+                               std::nullopt,
+                               std::nullopt,
+                               std::nullopt,
+                               std::nullopt,
+                               {},
+                               {"Denied"},
+                               {},
+                               false},
+                      FlowCase{"LaterOkAsksTheSystem",
+                               Entry::Later,
+                               Status::NotDetermined,
+                               std::nullopt,
+                               Q::Ok,
+                               Status::Denied,
+                               std::nullopt,
+                               {"A show", "request", "A dispose requested Denied"},
+                               {"Denied"},
+                               {"att_popup_show", "att_popup_result"},
+                               true},
+                      FlowCase{"LaterCancel",
+                               Entry::Later,
+                               Status::Denied,
+                               std::nullopt,
+                               Q::Cancel,
+                               std::nullopt,
+                               std::nullopt,
+                               {"A show", "A dispose not requested Denied"},
+                               {"Denied"},
+                               {},
+                               false},
+                      FlowCase{"LaterOkOpensTheSettings",
+                               Entry::Later,
+                               Status::Denied,
+                               std::nullopt,
+                               Q::Ok,
+                               std::nullopt,
+                               Status::Authorized,
+                               {"A show", "open settings", "A dispose not requested Authorized"},
+                               {"Authorized"},
+                               {},
+                               false},
+                      FlowCase{"LaterSettingsLeftAsTheyWere",
+                               Entry::Later,
+                               Status::Restricted,
+                               std::nullopt,
+                               Q::Ok,
+                               std::nullopt,
+                               Status::Restricted,
+                               {"A show", "open settings", "A dispose not requested Restricted"},
+                               {},
+                               {},
+                               false},
+                      FlowCase{"LaterOkAfterAReset",
+                               Entry::Later,
+                               Status::Denied,
+                               Status::NotDetermined,
+                               Q::Ok,
+                               Status::Authorized,
+                               std::nullopt,
+                               {"A show", "request", "A dispose requested Authorized"},
+                               {"Authorized"},
+                               {"att_popup_show", "att_popup_result"},
+                               false},
+                      FlowCase{"LaterAuthorizedBefore",
+                               Entry::Later,
+                               Status::Authorized,
+                               std::nullopt,
+                               std::nullopt,
+                               std::nullopt,
+                               std::nullopt,
+                               {"A dispose not requested Authorized"},
+                               {},
+                               {},
+                               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoreComplianceTest, StartUpRequestWithoutAScreenAsksTheSystem) {
@@ -465,7 +557,8 @@ TEST_F(CoreComplianceTest, OneOnboardingAtATime) {
     } catch (const ZVException& e) {
         EXPECT_EQ(e.ErrorCode(), 0);
         EXPECT_EQ(e.Error().SubErrorCode, 0);
-        EXPECT_STREQ(e.what(), "There is already Apple Tracking Onboarding in progress. Wait for it to finish.");
+        EXPECT_STREQ(e.what(),
+                     "There is already Apple Tracking Onboarding in progress. Wait for it to finish.");
     }
     EXPECT_THROW(core->RequestUserConsentForAppleAppTrackingTransparency(nullptr), std::invalid_argument);
     // The running one is untouched and ends as usual.
@@ -505,14 +598,16 @@ TEST_F(CoreComplianceTest, PauseCachesTheAnswerAndResumeReportsAChange) {
 
     std::vector<std::string> lines = Lines(kCategory);
     lines.erase(lines.begin(), lines.begin() + 2);  // the loading lines
-    EXPECT_THAT(lines,
-                ElementsAre("DEBUG Setting up Background Listener for ATT Status changes.",
-                            "DEBUG Application goes to Resume state. In and Out Authorization values are the same.",
-                            "DEBUG Application goes to Paused state. Caching current Authorization value: NotDetermined",
-                            "DEBUG Application goes to Resume state. Current Authorization value: Authorized, Cached "
-                            "value: NotDetermined",
-                            "DEBUG Application goes to Paused state. Caching current Authorization value: Authorized",
-                            "DEBUG Application goes to Resume state. In and Out Authorization values are the same."));
+    EXPECT_THAT(
+        lines,
+        ElementsAre(
+            "DEBUG Setting up Background Listener for ATT Status changes.",
+            "DEBUG Application goes to Resume state. In and Out Authorization values are the same.",
+            "DEBUG Application goes to Paused state. Caching current Authorization value: NotDetermined",
+            "DEBUG Application goes to Resume state. Current Authorization value: Authorized, Cached "
+            "value: NotDetermined",
+            "DEBUG Application goes to Paused state. Caching current Authorization value: Authorized",
+            "DEBUG Application goes to Resume state. In and Out Authorization values are the same."));
 }
 
 TEST_F(CoreComplianceTest, ResumeDuringAnOnboardingChangesNothing) {
@@ -554,8 +649,9 @@ TEST_F(CoreComplianceTest, AScreenThatFailsToShowIsForgotten) {
     auto screen = Screen("A");
     screen->throwOnShow = true;
     EXPECT_NO_THROW(core->ShowAppleAppTrackingTransparencyPopup(screen));
-    EXPECT_TRUE(ErrorLogged("Cannot show Apple Tracking Onboarding UI due to unexpected exception. "
-                            "(std.runtime_error:the screen cannot be drawn)"));
+    EXPECT_TRUE(
+        ErrorLogged("Cannot show Apple Tracking Onboarding UI due to unexpected exception. "
+                    "(std.runtime_error:the screen cannot be drawn)"));
     EXPECT_FALSE(FlagWritten());
     // A late completion of it runs no flow.
     screen->Complete(QNDLAppleTrackingOnboardingStatus::Ok);
@@ -570,7 +666,8 @@ TEST_F(CoreComplianceTest, AScreenThatFailsToCloseIsForgotten) {
     screen->throwOnDispose = true;
     core->ShowAppleAppTrackingTransparencyPopup(screen);
     EXPECT_NO_THROW(screen->Complete(QNDLAppleTrackingOnboardingStatus::Cancel));
-    EXPECT_TRUE(ErrorLogged("Apple Tracking Onboarding View Controller cannot be disposed and throwed an exception."));
+    EXPECT_TRUE(ErrorLogged(
+        "Apple Tracking Onboarding View Controller cannot be disposed and throwed an exception."));
     EXPECT_THAT(consent, ElementsAre("NotDetermined"));
     ExpectSlotFree();
 }

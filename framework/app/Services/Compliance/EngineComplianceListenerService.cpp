@@ -59,8 +59,8 @@ void EngineComplianceListenerService::SetComplianceStatus() {
     }
 }
 
-void EngineComplianceListenerService::OnAppleAppTrackingTransparencyConsentChanged(CoreComplianceService& /*sender*/,
-                                                                                   Status /*status*/) {
+void EngineComplianceListenerService::OnAppleAppTrackingTransparencyConsentChanged(
+    CoreComplianceService& /*sender*/, Status /*status*/) {
     SetComplianceStatus();
 }
 

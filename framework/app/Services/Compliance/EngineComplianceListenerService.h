@@ -37,7 +37,8 @@ public:
     static void DisableAutoInitialization();
 
 private:
-    ::Corvane::Framework::Core::Services::Base::ServiceDependency<CoreComplianceService> _coreComplianceService{this};
+    ::Corvane::Framework::Core::Services::Base::ServiceDependency<CoreComplianceService>
+        _coreComplianceService{this};
     CoreComplianceService::ConsentChangedHandler consentChangedHandler_;
 };
 

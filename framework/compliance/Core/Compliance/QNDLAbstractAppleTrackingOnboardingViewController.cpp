@@ -9,10 +9,9 @@ namespace Corvane::Framework::Core::Compliance {
 QNDLAbstractAppleTrackingOnboardingViewController::QNDLAbstractAppleTrackingOnboardingViewController(
     std::shared_ptr<IQNDLAppleTrackingOnboardingLaunchReason> launchReason)
     : launchReason_(std::move(launchReason)) {
-    AddOnComplete(CompleteHandler([this](IQNDLAppleTrackingOnboardingViewController&,
-                                         const QDNLAppleTrackingOnboardingCompleteEventArgs& args) {
-        OnOwnComplete(args);
-    }));
+    AddOnComplete(CompleteHandler(
+        [this](IQNDLAppleTrackingOnboardingViewController&,
+               const QDNLAppleTrackingOnboardingCompleteEventArgs& args) { OnOwnComplete(args); }));
 }
 
 void QNDLAbstractAppleTrackingOnboardingViewController::AddOnComplete(const CompleteHandler& handler) {
@@ -43,11 +42,13 @@ void QNDLAbstractAppleTrackingOnboardingViewController::SendCloseEvent() {
                                                                          GetCustomEventDataMap().get());
 }
 
-std::shared_ptr<EventSystem::EventPayload> QNDLAbstractAppleTrackingOnboardingViewController::GetCustomEventDataMap() {
+std::shared_ptr<EventSystem::EventPayload>
+QNDLAbstractAppleTrackingOnboardingViewController::GetCustomEventDataMap() {
     return nullptr;
 }
 
-void QNDLAbstractAppleTrackingOnboardingViewController::RaiseOnComplete(QNDLAppleTrackingOnboardingStatus status) {
+void QNDLAbstractAppleTrackingOnboardingViewController::RaiseOnComplete(
+    QNDLAppleTrackingOnboardingStatus status) {
     onComplete_.Raise(*this, QDNLAppleTrackingOnboardingCompleteEventArgs(status));
 }
 

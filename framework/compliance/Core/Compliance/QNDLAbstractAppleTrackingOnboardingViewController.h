@@ -24,7 +24,9 @@ public:
     // SendShowEvent, then ShowView.
     void Show(IQNDLCoreComplianceService& service) final;
 
-    const std::shared_ptr<IQNDLAppleTrackingOnboardingLaunchReason>& LaunchReason() const { return launchReason_; }
+    const std::shared_ptr<IQNDLAppleTrackingOnboardingLaunchReason>& LaunchReason() const {
+        return launchReason_;
+    }
 
 protected:
     // Draws the screen.

@@ -46,9 +46,8 @@ void QNDLCoreComplianceAnalyticsHelper::Init() {
     initialized.store(true, std::memory_order_relaxed);
 }
 
-void QNDLCoreComplianceAnalyticsHelper::TrackATTFunnelStepPopupQueryEvent(bool isAuthorized, bool isSupported,
-                                                                          bool isEnabled,
-                                                                          AppTrackingAuthorizationStatus /*status*/) {
+void QNDLCoreComplianceAnalyticsHelper::TrackATTFunnelStepPopupQueryEvent(
+    bool isAuthorized, bool isSupported, bool isEnabled, AppTrackingAuthorizationStatus /*status*/) {
     EventPayload payload = Payload(EventNameATTFunnel);
     payload.insert_or_assign(ATTFunnelStep, std::string(ATTFunnelStepPopupQuery));
     payload.insert_or_assign(ATTFunnelStepPopupQueryIsAuthorized, BoolText(isAuthorized));
@@ -68,8 +67,8 @@ void QNDLCoreComplianceAnalyticsHelper::TrackATTFunnelPopupShowStepNotShownEvent
     Dispatch(payload);
 }
 
-void QNDLCoreComplianceAnalyticsHelper::TrackATTFunnelPopupShowStepShownEvent(AppTrackingAuthorizationStatus attStatus,
-                                                                              const std::string& source) {
+void QNDLCoreComplianceAnalyticsHelper::TrackATTFunnelPopupShowStepShownEvent(
+    AppTrackingAuthorizationStatus attStatus, const std::string& source) {
     EventPayload payload = Payload(EventNameATTFunnel);
     payload.insert_or_assign(ATTFunnelStep, std::string(ATTFunnelStepPopupShow));
     payload.insert_or_assign(ATTFunnelStepPopupShowStatus, std::string(ATTFunnelStepPopupShowStatusShown));

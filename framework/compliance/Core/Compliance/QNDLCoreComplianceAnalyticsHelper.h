@@ -47,15 +47,16 @@ public:
     static void Init();
 
     // Step "att_popup_query"; the status is not part of the payload.
-    static void TrackATTFunnelStepPopupQueryEvent(bool isAuthorized, bool isSupported, bool isEnabled,
-                                                  AppTrackingTransparency::AppTrackingAuthorizationStatus status);
+    static void TrackATTFunnelStepPopupQueryEvent(
+        bool isAuthorized, bool isSupported, bool isEnabled,
+        AppTrackingTransparency::AppTrackingAuthorizationStatus status);
     // Step "att_popup_show" with status "not_shown".
     static void TrackATTFunnelPopupShowStepNotShownEvent(
         const std::string& reason, AppTrackingTransparency::AppTrackingAuthorizationStatus attStatus,
         const std::string& source);
     // Step "att_popup_show" with status "shown".
-    static void TrackATTFunnelPopupShowStepShownEvent(AppTrackingTransparency::AppTrackingAuthorizationStatus attStatus,
-                                                      const std::string& source);
+    static void TrackATTFunnelPopupShowStepShownEvent(
+        AppTrackingTransparency::AppTrackingAuthorizationStatus attStatus, const std::string& source);
     // Step "att_popup_result".
     static void TrackATTFunnelStepPopupShowResultEvent(
         AppTrackingTransparency::AppTrackingAuthorizationStatus newAttStatus,
@@ -73,10 +74,12 @@ public:
     // The same with the actions "show", "allow" and "close".
     static void TrackATTOnboardingPopupShowEvent(const IQNDLAppleTrackingOnboardingLaunchReason* launchReason,
                                                  EventSystem::EventPayload* customEventDataMap);
-    static void TrackATTOnboardingPopupAllowEvent(const IQNDLAppleTrackingOnboardingLaunchReason* launchReason,
-                                                  EventSystem::EventPayload* customEventDataMap);
-    static void TrackATTOnboardingPopupCloseEvent(const IQNDLAppleTrackingOnboardingLaunchReason* launchReason,
-                                                  EventSystem::EventPayload* customEventDataMap);
+    static void TrackATTOnboardingPopupAllowEvent(
+        const IQNDLAppleTrackingOnboardingLaunchReason* launchReason,
+        EventSystem::EventPayload* customEventDataMap);
+    static void TrackATTOnboardingPopupCloseEvent(
+        const IQNDLAppleTrackingOnboardingLaunchReason* launchReason,
+        EventSystem::EventPayload* customEventDataMap);
 };
 
 }  // namespace Corvane::Framework::Core::Compliance

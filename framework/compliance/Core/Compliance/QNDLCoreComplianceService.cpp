@@ -40,9 +40,11 @@ bool ReadFlag(const Context::Context& store, const char* key) {
 
 }  // namespace
 
-QNDLCoreComplianceService::QNDLCoreComplianceService(std::shared_ptr<Infra::IJavaBridge> javaBridge,
-                                                     AppleAppTrackingServiceFactory appleAppTrackingServiceFactory)
-    : javaBridge_(std::move(javaBridge)), appleAppTrackingServiceFactory_(std::move(appleAppTrackingServiceFactory)) {
+QNDLCoreComplianceService::QNDLCoreComplianceService(
+    std::shared_ptr<Infra::IJavaBridge> javaBridge,
+    AppleAppTrackingServiceFactory appleAppTrackingServiceFactory)
+    : javaBridge_(std::move(javaBridge)),
+      appleAppTrackingServiceFactory_(std::move(appleAppTrackingServiceFactory)) {
     appleAppTrackingInitializedHandler_ =
         AppleAppTrackingService::InitializedHandler([this] { OnAppleAppTrackingServiceInitialized(); });
     onboardingCompleteHandler_ = IQNDLAppleTrackingOnboardingViewController::CompleteHandler(
@@ -77,7 +79,8 @@ void QNDLCoreComplianceService::RemoveOnServiceInitialized(const ServiceInitiali
     onServiceInitialized_.Remove(handler);
 }
 
-void QNDLCoreComplianceService::AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler& handler) {
+void QNDLCoreComplianceService::AddOnAppleAppTrackingTransparencyConsentChanged(
+    const ConsentChangedHandler& handler) {
     onAppleAppTrackingTransparencyConsentChanged_.Add(handler);
 }
 
@@ -102,7 +105,8 @@ bool QNDLCoreComplianceService::IsIDFAAccessAuthorized() {
     if (!personalDataAccessServiceInstance_) {
         return false;
     }
-    auto provider = personalDataAccessServiceInstance_->GetDataAccessProvider(DataAccessLinks::PlatformAdvertisingIdKey);
+    auto provider =
+        personalDataAccessServiceInstance_->GetDataAccessProvider(DataAccessLinks::PlatformAdvertisingIdKey);
     return provider && provider->IsAccessAuthorized().Authorized();
 }
 
@@ -128,8 +132,9 @@ void QNDLCoreComplianceService::Destroy() {}
 
 bool QNDLCoreComplianceService::ValidateConfiguration() {
     if (!Context::Context::GetInstance().HasContext(Consts::Context::Name)) {
-        logger().Fatal("The context 'QNDLCoreComplianceService' is not defined. QNDLCoreCompliance will not be "
-                       "initialized.");
+        logger().Fatal(
+            "The context 'QNDLCoreComplianceService' is not defined. QNDLCoreCompliance will not be "
+            "initialized.");
         return false;
     }
     return true;
@@ -144,8 +149,8 @@ void QNDLCoreComplianceService::ReadConfigurationFromContext() {
 
 void QNDLCoreComplianceService::ReadPersistedDataFromDisk() {
     appleATTOnBoardingDisplayedOnAppStartBefore_ =
-        persistencyService_ &&
-        persistencyService_->GetBool(Consts::PersistencyAppleATTOnBoardingDisplayedOnAppStartBeforeFlag, false);
+        persistencyService_ && persistencyService_->GetBool(
+                                   Consts::PersistencyAppleATTOnBoardingDisplayedOnAppStartBeforeFlag, false);
 }
 
 void QNDLCoreComplianceService::StartCoreComplianceServices() {
@@ -172,7 +177,8 @@ void QNDLCoreComplianceService::OnAppleAppTrackingServiceInitialized() {
         logger().Error("A handler of OnServiceInitialized threw an exception.", std::current_exception());
     });
     try {
-        appStartAppleAppTrackingConsentStatus_ = appleAppTrackingServiceInstance_->TrackingAuthorizationStatus();
+        appStartAppleAppTrackingConsentStatus_ =
+            appleAppTrackingServiceInstance_->TrackingAuthorizationStatus();
     } catch (...) {
         logger().Error("Cannot read the app-tracking status at start-up.", std::current_exception());
     }
@@ -258,8 +264,8 @@ void QNDLCoreComplianceService::OpenAppleAppTrackingTransparencyPreferencesInSet
     Helper::TrackATTFunnelOpenSettingStepEvent();
 }
 
-void QNDLCoreComplianceService::StartOnboarding(const OnboardingViewController& trackingOnboardingViewController,
-                                                bool allowOpenSettings) {
+void QNDLCoreComplianceService::StartOnboarding(
+    const OnboardingViewController& trackingOnboardingViewController, bool allowOpenSettings) {
     if (inProgressAppleTrackingOnboardingViewController_) {
         Exceptions::ZVError error;
         error.ErrorMessage = kOnboardingInProgress;
@@ -271,7 +277,8 @@ void QNDLCoreComplianceService::StartOnboarding(const OnboardingViewController& 
         trackingOnboardingViewController->AddOnComplete(onboardingCompleteHandler_);
         trackingOnboardingViewController->Show(*this);
         if (!allowOpenSettings && persistencyService_) {
-            persistencyService_->SetBool(Consts::PersistencyAppleATTOnBoardingDisplayedOnAppStartBeforeFlag, true, true);
+            persistencyService_->SetBool(Consts::PersistencyAppleATTOnBoardingDisplayedOnAppStartBeforeFlag,
+                                         true, true);
         }
     } catch (...) {
         // The screen is forgotten, and so that it cannot complete a flow that is no longer running,
@@ -287,19 +294,22 @@ void QNDLCoreComplianceService::StartOnboarding(const OnboardingViewController& 
 }
 
 void QNDLCoreComplianceService::OnShowAppleAppTrackingTransparencyPopupWithOnboarding(
-    IQNDLAppleTrackingOnboardingViewController& /*sender*/, const QDNLAppleTrackingOnboardingCompleteEventArgs& args) {
+    IQNDLAppleTrackingOnboardingViewController& /*sender*/,
+    const QDNLAppleTrackingOnboardingCompleteEventArgs& args) {
     Status status = Status::NotDetermined;
     try {
         status = CurrentStatus();
         switch (args.Status()) {
             case QNDLAppleTrackingOnboardingStatus::Cancel:
-                logger().Debug("Onboarding UI returned Cancel for requesting Tracking Authorization. Canceled.");
+                logger().Debug(
+                    "Onboarding UI returned Cancel for requesting Tracking Authorization. Canceled.");
                 FinalizeOnboarding(false, status);
                 CompleteAuthorizationFlow(status);
                 break;
             case QNDLAppleTrackingOnboardingStatus::Ok:
                 logger().Debug(
-                    "Onboarding UI returned Ok for requesting Tracking Authorization. Requesting authorization...");
+                    "Onboarding UI returned Ok for requesting Tracking Authorization. Requesting "
+                    "authorization...");
                 if (status == Status::NotDetermined) {
                     RequestTrackingAuthorization();
                 } else if (allowiOSOpenPrivacySettings_) {
@@ -312,8 +322,9 @@ void QNDLCoreComplianceService::OnShowAppleAppTrackingTransparencyPopupWithOnboa
                     }
                     appleAppTrackingServiceInstance_->OpenTrackingPreferences();
                 } else {
-                    logger().Debug("Not allowed to show iOS Tracking Preferences and ATT already answered. Cannot "
-                                   "continue.");
+                    logger().Debug(
+                        "Not allowed to show iOS Tracking Preferences and ATT already answered. Cannot "
+                        "continue.");
                     FinalizeOnboarding(false, status);
                     CompleteAuthorizationFlow(status);
                 }
@@ -358,8 +369,9 @@ void QNDLCoreComplianceService::FinalizeOnboarding(bool popupRequested, Status s
         screen->RemoveOnComplete(onboardingCompleteHandler_);
         screen->Dispose(popupRequested, status);
     } catch (...) {
-        logger().Error("Apple Tracking Onboarding View Controller cannot be disposed and throwed an exception.",
-                       std::current_exception());
+        logger().Error(
+            "Apple Tracking Onboarding View Controller cannot be disposed and throwed an exception.",
+            std::current_exception());
     }
 }
 
@@ -375,7 +387,8 @@ void QNDLCoreComplianceService::SetupBackgroundListener() {
     if (!appleAppTrackingServiceInstance_ || !appleAppTrackingServiceInstance_->IsEnabled() ||
         !appleAppTrackingServiceInstance_->IsSupported()) {
         logger().Debug(
-            "Cannot setup Background Listener for ATT Status changes due to Platform is not supported or enabled.");
+            "Cannot setup Background Listener for ATT Status changes due to Platform is not supported or "
+            "enabled.");
         return;
     }
     logger().Debug("Setting up Background Listener for ATT Status changes.");
@@ -392,7 +405,8 @@ void QNDLCoreComplianceService::OnApplicationPauseStatus(bool paused) {
     try {
         const Status status = CurrentStatus();
         if (paused) {
-            logger().Debug("Application goes to Paused state. Caching current Authorization value: {0}", status);
+            logger().Debug("Application goes to Paused state. Caching current Authorization value: {0}",
+                           status);
             cachedValue_ = status;
             return;
         }
@@ -402,13 +416,15 @@ void QNDLCoreComplianceService::OnApplicationPauseStatus(bool paused) {
                 cachedValue_.reset();
                 return;
             }
-            logger().Debug("Onboarding UI is active and redirected to Privacy Settings. Finalizing the result.");
+            logger().Debug(
+                "Onboarding UI is active and redirected to Privacy Settings. Finalizing the result.");
             redirectedToPrivacySettings_ = false;
             FinalizeOnboarding(false, status);
         }
         if (cachedValue_ && *cachedValue_ != status) {
-            logger().Debug("Application goes to Resume state. Current Authorization value: {0}, Cached value: {1}",
-                           status, *cachedValue_);
+            logger().Debug(
+                "Application goes to Resume state. Current Authorization value: {0}, Cached value: {1}",
+                status, *cachedValue_);
             RaiseConsentChanged(status);
         } else {
             logger().Debug("Application goes to Resume state. In and Out Authorization values are the same.");

@@ -28,16 +28,19 @@ namespace Corvane::Framework::Core::Compliance {
 // consent request, optionally through an onboarding screen of the application's own (one at a time).
 // A screen or a handler that throws is logged and leaves the service usable with no onboarding
 // running. Main thread only.
-class QNDLCoreComplianceService : public Core::Services::Base::AbstractService, public IQNDLCoreComplianceService {
+class QNDLCoreComplianceService : public Core::Services::Base::AbstractService,
+                                  public IQNDLCoreComplianceService {
 public:
     using AppleAppTrackingService = Services::AppleAppTracking::IQNDLAppleAppTrackingComplianceService;
     // Makes the app-tracking compliance service with its enabled flag.
-    using AppleAppTrackingServiceFactory = std::function<std::shared_ptr<AppleAppTrackingService>(bool enabled)>;
+    using AppleAppTrackingServiceFactory =
+        std::function<std::shared_ptr<AppleAppTrackingService>(bool enabled)>;
 
     // javaBridge: the platform bridge of the device identifiers (none on the desktop).
     // appleAppTrackingServiceFactory: empty for the framework's own app-tracking service.
-    explicit QNDLCoreComplianceService(std::shared_ptr<Infra::IJavaBridge> javaBridge = nullptr,
-                                       AppleAppTrackingServiceFactory appleAppTrackingServiceFactory = nullptr);
+    explicit QNDLCoreComplianceService(
+        std::shared_ptr<Infra::IJavaBridge> javaBridge = nullptr,
+        AppleAppTrackingServiceFactory appleAppTrackingServiceFactory = nullptr);
     ~QNDLCoreComplianceService() override;
 
     void AddOnServiceInitialized(const ServiceInitializedHandler& handler) override;
@@ -45,7 +48,8 @@ public:
     void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler& handler) override;
     void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler& handler) override;
     // Null without the settings (no sub-services).
-    std::shared_ptr<Services::PersonalDataAccess::IQNDLPersonalDataAccessService> PersonalDataAccessService() override;
+    std::shared_ptr<Services::PersonalDataAccess::IQNDLPersonalDataAccessService> PersonalDataAccessService()
+        override;
     bool Initialized() override;
     bool IsAnalyticsMMPSDKLoadAuthorized() override;
     // False without the personal-data access service or its advertising-id provider.
@@ -57,7 +61,8 @@ public:
     void Destroy() override;
 
     bool IsAppleAppTrackingSupportedOnCurrentDevice() override;
-    void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController trackingOnboardingViewController) override;
+    void ShowAppleAppTrackingTransparencyPopup(
+        OnboardingViewController trackingOnboardingViewController) override;
     // Throws std::invalid_argument for a null screen (on a device with app-tracking support), and
     // ZVException (code 0) while another onboarding runs.
     void RequestUserConsentForAppleAppTrackingTransparency(
@@ -66,7 +71,8 @@ public:
     bool IsAppleAppTrackingTransparencyConsentAuthorized() override;
     // False without the app-tracking service.
     bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() override;
-    AppTrackingTransparency::AppTrackingAuthorizationStatus AppleAppTrackingTransparencyUserConsentStatus() override;
+    AppTrackingTransparency::AppTrackingAuthorizationStatus AppleAppTrackingTransparencyUserConsentStatus()
+        override;
 
 private:
     using Status = AppTrackingTransparency::AppTrackingAuthorizationStatus;
@@ -78,9 +84,11 @@ private:
     void OnAppleAppTrackingServiceInitialized();
 
     // Throws ZVException (code 0) while an onboarding runs.
-    void StartOnboarding(const OnboardingViewController& trackingOnboardingViewController, bool allowOpenSettings);
+    void StartOnboarding(const OnboardingViewController& trackingOnboardingViewController,
+                         bool allowOpenSettings);
     void OnShowAppleAppTrackingTransparencyPopupWithOnboarding(
-        IQNDLAppleTrackingOnboardingViewController& sender, const QDNLAppleTrackingOnboardingCompleteEventArgs& args);
+        IQNDLAppleTrackingOnboardingViewController& sender,
+        const QDNLAppleTrackingOnboardingCompleteEventArgs& args);
     void RequestTrackingAuthorization();
     void ShowAppleAppTrackingTransparencyPopupCallback(Status status);
     void FinalizeOnboarding(bool popupRequested, Status status);
@@ -92,8 +100,8 @@ private:
     Status CurrentStatus();
     void RaiseConsentChanged(Status status);
 
-    Core::Services::Base::ServiceDependency<Framework::Services::Persistence::IPersistencyService> persistencyService_{
-        this};
+    Core::Services::Base::ServiceDependency<Framework::Services::Persistence::IPersistencyService>
+        persistencyService_{this};
     std::shared_ptr<Infra::IJavaBridge> javaBridge_;
     AppleAppTrackingServiceFactory appleAppTrackingServiceFactory_;
 
@@ -102,7 +110,8 @@ private:
     bool flagDisableComplianceAppleATT_ = false;
     bool initialized_ = false;
     std::shared_ptr<AppleAppTrackingService> appleAppTrackingServiceInstance_;
-    std::shared_ptr<Services::PersonalDataAccess::IQNDLPersonalDataAccessService> personalDataAccessServiceInstance_;
+    std::shared_ptr<Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
+        personalDataAccessServiceInstance_;
     OnboardingViewController inProgressAppleTrackingOnboardingViewController_;
     Status appStartAppleAppTrackingConsentStatus_ = Status::NotDetermined;
     bool appleATTOnBoardingDisplayedOnAppStartBefore_ = false;

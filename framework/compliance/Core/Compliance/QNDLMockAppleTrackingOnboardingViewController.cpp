@@ -12,7 +12,8 @@ namespace Corvane::Framework::Core::Compliance {
 namespace {
 
 Logging::Logger& Log() {
-    static Logging::Logger& logger = Logging::Logger::Factory::Create<QNDLMockAppleTrackingOnboardingViewController>();
+    static Logging::Logger& logger =
+        Logging::Logger::Factory::Create<QNDLMockAppleTrackingOnboardingViewController>();
     return logger;
 }
 
@@ -49,9 +50,10 @@ void QNDLMockAppleTrackingOnboardingViewController::Complete() {
     onComplete_.Raise(*this, QDNLAppleTrackingOnboardingCompleteEventArgs(responseStatus_));
 }
 
-void QNDLMockAppleTrackingOnboardingViewController::Dispose(bool popupRequested,
-                                                            AppTrackingTransparency::AppTrackingAuthorizationStatus status) {
-    Log().Debug("Popup Requested: {0}, Final Status: {1}", std::string(::Base::BoolText(popupRequested)), status);
+void QNDLMockAppleTrackingOnboardingViewController::Dispose(
+    bool popupRequested, AppTrackingTransparency::AppTrackingAuthorizationStatus status) {
+    Log().Debug("Popup Requested: {0}, Final Status: {1}", std::string(::Base::BoolText(popupRequested)),
+                status);
 }
 
 void QNDLMockAppleTrackingOnboardingViewController::DelayedCall(float delayTime, std::function<void()> task,
@@ -59,7 +61,8 @@ void QNDLMockAppleTrackingOnboardingViewController::DelayedCall(float delayTime,
     Scene::SceneAttachment::AttachCoroutine(WaitForDelay(delayTime, std::move(task), realtime));
 }
 
-Engine::Coroutine QNDLMockAppleTrackingOnboardingViewController::WaitForDelay(float delay, std::function<void()> task,
+Engine::Coroutine QNDLMockAppleTrackingOnboardingViewController::WaitForDelay(float delay,
+                                                                              std::function<void()> task,
                                                                               bool realtime) {
     if (realtime) {
         co_await Engine::WaitForSecondsRealtime{delay};

@@ -21,7 +21,8 @@ public:
     void AddOnComplete(const CompleteHandler& handler) override;
     void RemoveOnComplete(const CompleteHandler& handler) override;
     void Show(IQNDLCoreComplianceService& service) override;
-    void Dispose(bool popupRequested, AppTrackingTransparency::AppTrackingAuthorizationStatus status) override;
+    void Dispose(bool popupRequested,
+                 AppTrackingTransparency::AppTrackingAuthorizationStatus status) override;
 
     // Runs task after delayTime seconds (real time when realtime, else game time), from a task on
     // the scene hub.

@@ -10,7 +10,8 @@ namespace Corvane::Framework::Core::Compliance::Services {
 class ComplianceServiceNotEnabledException : public ComplianceServiceException {
 public:
     explicit ComplianceServiceNotEnabledException(const std::string& complianceName)
-        : ComplianceServiceException(complianceName, "Compliance service " + complianceName + " is not enabled.") {}
+        : ComplianceServiceException(complianceName,
+                                     "Compliance service " + complianceName + " is not enabled.") {}
 };
 
 }  // namespace Corvane::Framework::Core::Compliance::Services

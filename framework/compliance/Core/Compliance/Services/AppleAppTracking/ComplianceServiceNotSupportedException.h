@@ -10,8 +10,8 @@ namespace Corvane::Framework::Core::Compliance::Services::AppleAppTracking {
 class ComplianceServiceNotSupportedException : public ComplianceServiceException {
 public:
     explicit ComplianceServiceNotSupportedException(const std::string& complianceName)
-        : ComplianceServiceException(complianceName,
-                                     complianceName + " not supported (platform, OS version, geo-location, etc.)") {}
+        : ComplianceServiceException(
+              complianceName, complianceName + " not supported (platform, OS version, geo-location, etc.)") {}
 };
 
 }  // namespace Corvane::Framework::Core::Compliance::Services::AppleAppTracking

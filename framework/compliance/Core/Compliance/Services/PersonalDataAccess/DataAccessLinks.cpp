@@ -8,8 +8,9 @@ namespace Corvane::Framework::Core::Compliance::Services::PersonalDataAccess {
 namespace {
 
 std::optional<std::string> TextOf(const char* key) {
-    ::Base::Value data =
-        Core::Services::Base::ServiceLocator::Instance().GetService<IQNDLPersonalDataAccessService>()->GetData(key);
+    ::Base::Value data = Core::Services::Base::ServiceLocator::Instance()
+                             .GetService<IQNDLPersonalDataAccessService>()
+                             ->GetData(key);
     if (std::string* text = data.TryGet<std::string>()) {
         return std::move(*text);
     }

@@ -23,7 +23,8 @@ public:
         std::string_view inputPersonalDataAccessProviderKey) = 0;
     // Ignored for a null provider, an empty key, or a key that has a provider already (the first
     // one stays).
-    virtual void AddDataAccessProvider(std::shared_ptr<IPersonalDataAccessProvider> personalDataAccessProvider) = 0;
+    virtual void AddDataAccessProvider(
+        std::shared_ptr<IPersonalDataAccessProvider> personalDataAccessProvider) = 0;
     // Nothing for an empty or unknown key.
     virtual void RemoveDataAccessProvider(std::string_view dataKey) = 0;
     virtual bool HasDataAccessProvider(std::string_view dataKey) = 0;

@@ -9,7 +9,8 @@ namespace Corvane::Framework::Core::Compliance::Services::PersonalDataAccess {
 // of an error).
 class JavaObjectRef {
 public:
-    JavaObjectRef(Infra::IJavaBridge& bridge, Infra::IJavaBridge::Object object) : bridge_(bridge), object_(object) {}
+    JavaObjectRef(Infra::IJavaBridge& bridge, Infra::IJavaBridge::Object object)
+        : bridge_(bridge), object_(object) {}
     ~JavaObjectRef() {
         if (object_ != Infra::IJavaBridge::NoObject) {
             bridge_.Release(object_);
@@ -23,8 +24,9 @@ public:
 
     // The current activity, from the engine's Java player class.
     static JavaObjectRef CurrentActivity(Infra::IJavaBridge& bridge) {
-        return JavaObjectRef(bridge, bridge.GetStaticObjectField(Infra::AndroidApplicationInfo::EnginePlayerClass,
-                                                                 "currentActivity"));
+        return JavaObjectRef(
+            bridge,
+            bridge.GetStaticObjectField(Infra::AndroidApplicationInfo::EnginePlayerClass, "currentActivity"));
     }
 
 private:

@@ -11,8 +11,9 @@ namespace Corvane::Framework::Core::Compliance::Services::PersonalDataAccess {
 class PersonalDataAccessNotAuthorizedException : public PersonalDataAccessException {
 public:
     PersonalDataAccessNotAuthorizedException(std::string personalDataKey, std::string complianceName)
-        : PersonalDataAccessException("Access to Personal Data '" + personalDataKey + "' is not authorized by '" +
-                                      complianceName + "' compliance implementation."),
+        : PersonalDataAccessException("Access to Personal Data '" + personalDataKey +
+                                      "' is not authorized by '" + complianceName +
+                                      "' compliance implementation."),
           personalDataKey_(std::move(personalDataKey)),
           complianceName_(std::move(complianceName)) {}
 

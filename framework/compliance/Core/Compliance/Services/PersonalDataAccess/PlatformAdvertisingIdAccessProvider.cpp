@@ -37,7 +37,8 @@ const std::string& PlatformAdvertisingIdAccessProvider::Key() const {
         Infra::IJavaBridge& bridge = *javaBridge_;
         JavaObjectRef activity = JavaObjectRef::CurrentActivity(bridge);
         const std::array<Infra::IJavaBridge::Argument, 1> args{activity.AsArgument()};
-        JavaObjectRef info(bridge, bridge.CallStaticObject(AdvertisingIdClientClass, "getAdvertisingIdInfo", args));
+        JavaObjectRef info(bridge,
+                           bridge.CallStaticObject(AdvertisingIdClientClass, "getAdvertisingIdInfo", args));
         std::string id = bridge.CallString(info.Get(), "getId");
         if (bridge.CallBool(info.Get(), "isLimitAdTrackingEnabled")) {
             return ::Base::Value(std::string());

@@ -13,7 +13,8 @@ namespace Corvane::Framework::Core::Compliance::Services::PersonalDataAccess {
 // runtime; no call is made) and when a call fails (logged at Fatal). Always authorised.
 class PlatformAdvertisingIdAccessProvider : public IPersonalDataAccessProvider {
 public:
-    static constexpr const char* AdvertisingIdClientClass = "com.google.android.gms.ads.identifier.AdvertisingIdClient";
+    static constexpr const char* AdvertisingIdClientClass =
+        "com.google.android.gms.ads.identifier.AdvertisingIdClient";
 
     explicit PlatformAdvertisingIdAccessProvider(std::shared_ptr<Infra::IJavaBridge> javaBridge = nullptr);
 

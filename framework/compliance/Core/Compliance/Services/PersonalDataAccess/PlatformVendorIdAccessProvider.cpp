@@ -39,7 +39,8 @@ const std::string& PlatformVendorIdAccessProvider::Key() const {
         Infra::IJavaBridge& bridge = *javaBridge_;
         JavaObjectRef activity = JavaObjectRef::CurrentActivity(bridge);
         JavaObjectRef resolver(bridge, bridge.CallObject(activity.Get(), "getContentResolver", {}));
-        const std::array<Infra::IJavaBridge::Argument, 2> args{resolver.AsArgument(), std::string("android_id")};
+        const std::array<Infra::IJavaBridge::Argument, 2> args{resolver.AsArgument(),
+                                                               std::string("android_id")};
         return ::Base::Value(bridge.CallStaticString(SecureSettingsClass, "getString", args));
     } catch (...) {
         Log().Fatal("Error getting Android IDFV - ANDROID_ID.", std::current_exception());

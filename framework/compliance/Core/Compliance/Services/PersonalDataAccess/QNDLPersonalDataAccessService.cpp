@@ -70,10 +70,11 @@ void QNDLPersonalDataAccessService::Awake() {}
 
 void QNDLPersonalDataAccessService::Start() {
     ::Base::Value utilityClass = Context::Context::GetInstance().GetData(
-        QNDLCoreComplianceServiceConts::Context::Name, QNDLCoreComplianceServiceConts::Context::KeyAndroidUtilityClass);
+        QNDLCoreComplianceServiceConts::Context::Name,
+        QNDLCoreComplianceServiceConts::Context::KeyAndroidUtilityClass);
     const std::string* utilityClassName = utilityClass.TryGet<std::string>();
-    AddDataAccessProvider(
-        std::make_shared<DeviceIdAccessProvider>(javaBridge_, utilityClassName ? *utilityClassName : std::string()));
+    AddDataAccessProvider(std::make_shared<DeviceIdAccessProvider>(
+        javaBridge_, utilityClassName ? *utilityClassName : std::string()));
     AddDataAccessProvider(std::make_shared<PlatformAdvertisingIdAccessProvider>(javaBridge_));
     AddDataAccessProvider(std::make_shared<PlatformVendorIdAccessProvider>(javaBridge_));
 }

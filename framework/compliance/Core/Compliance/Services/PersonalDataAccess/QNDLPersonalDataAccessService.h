@@ -25,7 +25,8 @@ public:
     ::Base::Value GetData(std::string_view dataKey) override;
     std::shared_ptr<IPersonalDataAccessProvider> GetDataAccessProvider(
         std::string_view inputPersonalDataAccessProviderKey) override;
-    void AddDataAccessProvider(std::shared_ptr<IPersonalDataAccessProvider> personalDataAccessProvider) override;
+    void AddDataAccessProvider(
+        std::shared_ptr<IPersonalDataAccessProvider> personalDataAccessProvider) override;
     void RemoveDataAccessProvider(std::string_view dataKey) override;
     bool HasDataAccessProvider(std::string_view dataKey) override;
 
@@ -36,10 +37,12 @@ public:
 private:
     struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
     };
-    using ProviderMap =
-        std::unordered_map<std::string, std::shared_ptr<IPersonalDataAccessProvider>, KeyHash, std::equal_to<>>;
+    using ProviderMap = std::unordered_map<std::string, std::shared_ptr<IPersonalDataAccessProvider>, KeyHash,
+                                           std::equal_to<>>;
 
     IPersonalDataAccessProvider* Find(std::string_view dataKey) const;
 
