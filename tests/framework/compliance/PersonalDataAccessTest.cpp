@@ -37,9 +37,9 @@ constexpr const char* kUtilityClass = "com.corvane.tessara.android.DeviceUtils";
 class CountingProvider : public IPersonalDataAccessProvider {
 public:
     CountingProvider(std::string key, Base::Value answer)
-        : key_(std::move(key)), answer_(std::move(answer)) {}
+        : key_(std::move(key)), answer_(std::make_shared<const Base::Value>(std::move(answer))) {}
     const std::string& Key() const override { return key_; }
-    Base::Value Data() override {
+    PersonalData Data() override {
         ++reads;
         return answer_;
     }
@@ -50,13 +50,16 @@ public:
 
 private:
     std::string key_;
-    Base::Value answer_;
+    PersonalData answer_;
 };
 
 class PersonalDataAccessTest : public ComplianceFixture {
 protected:
-    std::string Text(const Base::Value& value) {
-        const std::string* text = value.TryGet<std::string>();
+    std::string Text(const PersonalData& data) {
+        if (!data) {
+            return "<null>";
+        }
+        const std::string* text = data->TryGet<std::string>();
         return text ? *text : "<not text>";
     }
 };
@@ -76,7 +79,7 @@ TEST_F(PersonalDataAccessTest, ProvidersByKeyWithTheirEmptyAndUnknownAnswers) {
     EXPECT_TRUE(service.HasDataAccessProvider("custom-id"));
     for (std::string_view key : {std::string_view(), std::string_view(""), std::string_view("unknown")}) {
         SCOPED_TRACE(std::string(key));
-        EXPECT_TRUE(service.GetData(key).IsNull());
+        EXPECT_EQ(service.GetData(key), nullptr);
         EXPECT_EQ(service.GetDataAccessProvider(key), nullptr);
         EXPECT_FALSE(service.HasDataAccessProvider(key));
         service.RemoveDataAccessProvider(key);
@@ -86,7 +89,7 @@ TEST_F(PersonalDataAccessTest, ProvidersByKeyWithTheirEmptyAndUnknownAnswers) {
 
     service.RemoveDataAccessProvider("custom-id");
     EXPECT_FALSE(service.HasDataAccessProvider("custom-id"));
-    EXPECT_TRUE(service.GetData("custom-id").IsNull());
+    EXPECT_EQ(service.GetData("custom-id"), nullptr);
     // Once removed, a new provider of the key is taken.
     service.AddDataAccessProvider(second);
     EXPECT_EQ(Text(service.GetData("custom-id")), "second");
@@ -108,7 +111,7 @@ TEST_F(PersonalDataAccessTest, StartAddsTheBuiltInProvidersAndKeepsOnesAddedBefo
                   service.GetDataAccessProvider("platform-advertising-id").get()),
               nullptr);
     // On the desktop there is no Android runtime: the fallbacks, without a Fatal line.
-    EXPECT_TRUE(service.GetData("device-id").IsNull());
+    EXPECT_EQ(service.GetData("device-id"), nullptr);
     EXPECT_EQ(Text(service.GetData("platform-advertising-id")), "");
     EXPECT_EQ(capture->Sink().Count(Engine::LogType::Error), 0u);
 }
@@ -187,12 +190,7 @@ TEST_P(PersonalDataAccessFailureTest, ARaisingBridgeGivesTheFallbackAndAFatalLin
                                    std::string(kUtilityClass), true);
     service.Start();
 
-    Base::Value data = service.GetData(c.key);
-    if (c.fallsBackToEmptyText) {
-        EXPECT_EQ(Text(data), "");
-    } else {
-        EXPECT_TRUE(data.IsNull());
-    }
+    EXPECT_EQ(Text(service.GetData(c.key)), c.fallsBackToEmptyText ? "" : "<null>");
     EXPECT_THAT(bridge->live, IsEmpty());
     std::vector<std::string> errors = capture->Sink().Lines(Engine::LogType::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -220,7 +218,7 @@ TEST_F(PersonalDataAccessTest, TheUtilityClassIsASetting) {
     // Without the setting the device id is not asked for.
     QNDLPersonalDataAccessService unset(bridge);
     unset.Start();
-    EXPECT_TRUE(unset.GetData("device-id").IsNull());
+    EXPECT_EQ(unset.GetData("device-id"), nullptr);
     EXPECT_THAT(bridge->calls, IsEmpty());
     EXPECT_TRUE(capture->Sink().Contains(Engine::LogType::Error, "Error getting Android device id."));
 

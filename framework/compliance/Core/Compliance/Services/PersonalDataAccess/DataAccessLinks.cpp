@@ -8,11 +8,11 @@ namespace Corvane::Framework::Core::Compliance::Services::PersonalDataAccess {
 namespace {
 
 std::optional<std::string> TextOf(const char* key) {
-    ::Base::Value data = Core::Services::Base::ServiceLocator::Instance()
-                             .GetService<IQNDLPersonalDataAccessService>()
-                             ->GetData(key);
-    if (std::string* text = data.TryGet<std::string>()) {
-        return std::move(*text);
+    PersonalData data = Core::Services::Base::ServiceLocator::Instance()
+                            .GetService<IQNDLPersonalDataAccessService>()
+                            ->GetData(key);
+    if (const std::string* text = data ? data->TryGet<std::string>() : nullptr) {
+        return *text;
     }
     return std::nullopt;
 }

@@ -30,9 +30,9 @@ const std::string& DeviceIdAccessProvider::Key() const {
     return kKey;
 }
 
-::Base::Value DeviceIdAccessProvider::Data() {
+PersonalData DeviceIdAccessProvider::Data() {
     if (!javaBridge_) {
-        return {};
+        return nullptr;
     }
     try {
         if (utilityClassName_.empty()) {
@@ -41,10 +41,11 @@ const std::string& DeviceIdAccessProvider::Key() const {
         Infra::IJavaBridge& bridge = *javaBridge_;
         JavaObjectRef activity = JavaObjectRef::CurrentActivity(bridge);
         const std::array<Infra::IJavaBridge::Argument, 1> args{activity.AsArgument()};
-        return ::Base::Value(bridge.CallStaticString(utilityClassName_, "GetAndroidID", args));
+        return std::make_shared<const ::Base::Value>(
+            bridge.CallStaticString(utilityClassName_, "GetAndroidID", args));
     } catch (...) {
         Log().Fatal("Error getting Android device id.", std::current_exception());
-        return {};
+        return nullptr;
     }
 }
 

@@ -10,7 +10,7 @@ namespace Corvane::Framework::Core::Compliance::Services::PersonalDataAccess {
 
 // "device-id": the text of the static "GetAndroidID" of the application's own Android utility
 // class, called with the current activity. Always authorised. Without a Java bridge (no Android
-// runtime) the empty Value, without a call; a failing call is logged at Fatal and gives the empty
+// runtime) null, without a call; a failing call is logged at Fatal and gives the empty
 // Value too, as does a bridge without a configured utility class.
 class DeviceIdAccessProvider : public IPersonalDataAccessProvider {
 public:
@@ -19,7 +19,7 @@ public:
                                     std::string utilityClassName = {});
 
     const std::string& Key() const override;
-    ::Base::Value Data() override;
+    PersonalData Data() override;
     AccessAuthorizationResult IsAccessAuthorized() override;
 
 private:

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string_view>
 
-#include "base/Value.h"
 #include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/DataAccessLinks.h"
 #include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/IPersonalDataAccessProvider.h"
 #include "framework/core/Services/Base/IService.h"
@@ -16,8 +15,8 @@ namespace Corvane::Framework::Core::Compliance::Services::PersonalDataAccess {
 class IQNDLPersonalDataAccessService : public Core::Services::Base::IService {
 public:
     virtual DataAccessLinks& DataLinks() = 0;
-    // The provider's Data(), or the empty Value for an empty or unknown key.
-    virtual ::Base::Value GetData(std::string_view dataKey) = 0;
+    // The provider's Data(), or null for an empty or unknown key.
+    virtual PersonalData GetData(std::string_view dataKey) = 0;
     // The provider, or null for an empty or unknown key.
     virtual std::shared_ptr<IPersonalDataAccessProvider> GetDataAccessProvider(
         std::string_view inputPersonalDataAccessProviderKey) = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/DataAccessLinks.h"
+#include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/EmptyText.h"
 #include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/JavaObjectRef.h"
 #include "framework/core/Logging/Logger.h"
 
@@ -29,9 +30,9 @@ const std::string& PlatformAdvertisingIdAccessProvider::Key() const {
     return kKey;
 }
 
-::Base::Value PlatformAdvertisingIdAccessProvider::Data() {
+PersonalData PlatformAdvertisingIdAccessProvider::Data() {
     if (!IsAccessAuthorized().Authorized() || !javaBridge_) {
-        return ::Base::Value(std::string());
+        return EmptyText();
     }
     try {
         Infra::IJavaBridge& bridge = *javaBridge_;
@@ -41,12 +42,12 @@ const std::string& PlatformAdvertisingIdAccessProvider::Key() const {
                            bridge.CallStaticObject(AdvertisingIdClientClass, "getAdvertisingIdInfo", args));
         std::string id = bridge.CallString(info.Get(), "getId");
         if (bridge.CallBool(info.Get(), "isLimitAdTrackingEnabled")) {
-            return ::Base::Value(std::string());
+            return EmptyText();
         }
-        return ::Base::Value(std::move(id));
+        return std::make_shared<const ::Base::Value>(std::move(id));
     } catch (...) {
         Log().Fatal("Error getting Android Platform Advertising Id.", std::current_exception());
-        return ::Base::Value(std::string());
+        return EmptyText();
     }
 }
 

@@ -19,7 +19,7 @@ public:
     explicit PlatformAdvertisingIdAccessProvider(std::shared_ptr<Infra::IJavaBridge> javaBridge = nullptr);
 
     const std::string& Key() const override;
-    ::Base::Value Data() override;
+    PersonalData Data() override;
     AccessAuthorizationResult IsAccessAuthorized() override;
 
 private:

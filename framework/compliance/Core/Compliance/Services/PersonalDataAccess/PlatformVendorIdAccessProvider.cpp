@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/DataAccessLinks.h"
+#include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/EmptyText.h"
 #include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/JavaObjectRef.h"
 #include "framework/core/Logging/Logger.h"
 
@@ -28,12 +29,12 @@ const std::string& PlatformVendorIdAccessProvider::Key() const {
     return kKey;
 }
 
-::Base::Value PlatformVendorIdAccessProvider::Data() {
+PersonalData PlatformVendorIdAccessProvider::Data() {
     if (!IsAccessAuthorized().Authorized()) {
-        return ::Base::Value(std::string());
+        return EmptyText();
     }
     if (!javaBridge_) {
-        return {};
+        return nullptr;
     }
     try {
         Infra::IJavaBridge& bridge = *javaBridge_;
@@ -41,10 +42,11 @@ const std::string& PlatformVendorIdAccessProvider::Key() const {
         JavaObjectRef resolver(bridge, bridge.CallObject(activity.Get(), "getContentResolver", {}));
         const std::array<Infra::IJavaBridge::Argument, 2> args{resolver.AsArgument(),
                                                                std::string("android_id")};
-        return ::Base::Value(bridge.CallStaticString(SecureSettingsClass, "getString", args));
+        return std::make_shared<const ::Base::Value>(
+            bridge.CallStaticString(SecureSettingsClass, "getString", args));
     } catch (...) {
         Log().Fatal("Error getting Android IDFV - ANDROID_ID.", std::current_exception());
-        return {};
+        return nullptr;
     }
 }
 

@@ -18,7 +18,7 @@ public:
     explicit PlatformVendorIdAccessProvider(std::shared_ptr<Infra::IJavaBridge> javaBridge = nullptr);
 
     const std::string& Key() const override;
-    ::Base::Value Data() override;
+    PersonalData Data() override;
     AccessAuthorizationResult IsAccessAuthorized() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/QNDLPersonalDataAccessService.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/compliance/Core/Compliance/QNDLCoreComplianceServiceConts.h"
@@ -17,26 +18,28 @@ DataAccessLinks& QNDLPersonalDataAccessService::DataLinks() {
     return dataLinks_;
 }
 
-IPersonalDataAccessProvider* QNDLPersonalDataAccessService::Find(std::string_view dataKey) const {
+const QNDLPersonalDataAccessService::ProviderList::value_type* QNDLPersonalDataAccessService::Find(
+    std::string_view dataKey) const {
     if (dataKey.empty()) {
         return nullptr;
     }
-    auto it = dataAccessProviders_.find(dataKey);
-    return it == dataAccessProviders_.end() ? nullptr : it->second.get();
+    for (const auto& entry : dataAccessProviders_) {
+        if (entry.first == dataKey) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
-::Base::Value QNDLPersonalDataAccessService::GetData(std::string_view dataKey) {
-    IPersonalDataAccessProvider* provider = Find(dataKey);
-    return provider ? provider->Data() : ::Base::Value();
+PersonalData QNDLPersonalDataAccessService::GetData(std::string_view dataKey) {
+    const auto* entry = Find(dataKey);
+    return entry ? entry->second->Data() : nullptr;
 }
 
 std::shared_ptr<IPersonalDataAccessProvider> QNDLPersonalDataAccessService::GetDataAccessProvider(
     std::string_view inputPersonalDataAccessProviderKey) {
-    if (inputPersonalDataAccessProviderKey.empty()) {
-        return nullptr;
-    }
-    auto it = dataAccessProviders_.find(inputPersonalDataAccessProviderKey);
-    return it == dataAccessProviders_.end() ? nullptr : it->second;
+    const auto* entry = Find(inputPersonalDataAccessProviderKey);
+    return entry ? entry->second : nullptr;
 }
 
 void QNDLPersonalDataAccessService::AddDataAccessProvider(
@@ -45,10 +48,10 @@ void QNDLPersonalDataAccessService::AddDataAccessProvider(
         return;
     }
     const std::string& key = personalDataAccessProvider->Key();
-    if (key.empty() || dataAccessProviders_.contains(key)) {
+    if (key.empty() || Find(key)) {
         return;
     }
-    dataAccessProviders_.emplace(key, std::move(personalDataAccessProvider));
+    dataAccessProviders_.emplace_back(key, std::move(personalDataAccessProvider));
 }
 
 void QNDLPersonalDataAccessService::RemoveDataAccessProvider(std::string_view dataKey) {
@@ -56,7 +59,8 @@ void QNDLPersonalDataAccessService::RemoveDataAccessProvider(std::string_view da
         return;
     }
     std::lock_guard guard(lock_);
-    auto it = dataAccessProviders_.find(dataKey);
+    auto it = std::find_if(dataAccessProviders_.begin(), dataAccessProviders_.end(),
+                           [dataKey](const auto& entry) { return entry.first == dataKey; });
     if (it != dataAccessProviders_.end()) {
         dataAccessProviders_.erase(it);
     }

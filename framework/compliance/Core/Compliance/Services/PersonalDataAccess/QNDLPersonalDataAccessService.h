@@ -4,7 +4,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "framework/compliance/Core/Compliance/Services/PersonalDataAccess/IQNDLPersonalDataAccessService.h"
 #include "framework/core/Infra/IJavaBridge.h"
@@ -22,7 +23,7 @@ public:
     explicit QNDLPersonalDataAccessService(std::shared_ptr<Infra::IJavaBridge> javaBridge = nullptr);
 
     DataAccessLinks& DataLinks() override;
-    ::Base::Value GetData(std::string_view dataKey) override;
+    PersonalData GetData(std::string_view dataKey) override;
     std::shared_ptr<IPersonalDataAccessProvider> GetDataAccessProvider(
         std::string_view inputPersonalDataAccessProviderKey) override;
     void AddDataAccessProvider(
@@ -35,19 +36,15 @@ public:
     void Destroy() override;
 
 private:
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
-    using ProviderMap = std::unordered_map<std::string, std::shared_ptr<IPersonalDataAccessProvider>, KeyHash,
-                                           std::equal_to<>>;
+    // Keys are unique. A service holds a handful of providers: a flat list, searched by key, answers
+    // faster than hashing the key would.
+    using ProviderList = std::vector<std::pair<std::string, std::shared_ptr<IPersonalDataAccessProvider>>>;
 
-    IPersonalDataAccessProvider* Find(std::string_view dataKey) const;
+    // The entry of the key, or null for an empty or unknown key.
+    const ProviderList::value_type* Find(std::string_view dataKey) const;
 
     std::shared_ptr<Infra::IJavaBridge> javaBridge_;
-    ProviderMap dataAccessProviders_;
+    ProviderList dataAccessProviders_;
     std::mutex lock_;
     DataAccessLinks dataLinks_;
 };
