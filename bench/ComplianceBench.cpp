@@ -67,7 +67,8 @@ struct ReadyCore {
         FillContext();
         auto persistence =
             std::make_shared<PersistencyService>(std::vector<PersistencyService::AdapterPtr>{});
-        ServiceLocator::Instance().LoadServices(
+        // Whether the batch loaded is checked by the tests; here only its cost counts.
+        (void)ServiceLocator::Instance().LoadServices(
             ServiceBatch().Add<IPersistencyService>(persistence).Add<IQNDLCoreComplianceService>(core));
         player.Step(1.0f / 60);
     }

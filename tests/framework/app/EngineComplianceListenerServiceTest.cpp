@@ -54,9 +54,10 @@ protected:
 
     // The listener booted over the fake core service.
     void Boot() {
-        ServiceLocator::Instance().LoadServices(ServiceBatch()
-                                                    .Add<CoreCompliance::IQNDLCoreComplianceService>(core)
-                                                    .Add<EngineComplianceListenerService>(listener));
+        EXPECT_TRUE(
+            ServiceLocator::Instance().LoadServices(ServiceBatch()
+                                                        .Add<CoreCompliance::IQNDLCoreComplianceService>(core)
+                                                        .Add<EngineComplianceListenerService>(listener)));
     }
     std::vector<std::string> DebugLines() {
         std::vector<std::string> out;
@@ -148,8 +149,8 @@ TEST_F(EngineComplianceListenerTest, SubscribedFromAwakeUntilDestroy) {
 TEST_F(EngineComplianceListenerTest, TheCoreServiceIsADependency) {
     // Without it the batch breaks; registered under the class itself it is no dependency.
     try {
-        ServiceLocator::Instance().LoadServices(
-            ServiceBatch().Add<EngineComplianceListenerService>(listener));
+        EXPECT_TRUE(ServiceLocator::Instance().LoadServices(
+            ServiceBatch().Add<EngineComplianceListenerService>(listener)));
         ADD_FAILURE() << "booted without the core compliance service";
     } catch (const ZVException& e) {
         EXPECT_EQ(e.ErrorCode(), 60400004);

@@ -186,8 +186,8 @@ TEST_P(PersonalDataAccessFailureTest, ARaisingBridgeGivesTheFallbackAndAFatalLin
     bridge->failOn = c.failOn;
     QNDLPersonalDataAccessService service(bridge);
     Context::GetInstance().CreateContext("QNDLCoreComplianceService", false);
-    Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class",
-                                   std::string(kUtilityClass), true);
+    EXPECT_TRUE(Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class",
+                                               std::string(kUtilityClass), true));
     service.Start();
 
     EXPECT_EQ(Text(service.GetData(c.key)), c.fallsBackToEmptyText ? "" : "<null>");
@@ -223,8 +223,8 @@ TEST_F(PersonalDataAccessTest, TheUtilityClassIsASetting) {
     EXPECT_TRUE(capture->Sink().Contains(Engine::LogType::Error, "Error getting Android device id."));
 
     Context::GetInstance().CreateContext("QNDLCoreComplianceService", false);
-    Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class",
-                                   std::string("org.example.Ids"), true);
+    EXPECT_TRUE(Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class",
+                                               std::string("org.example.Ids"), true));
     QNDLPersonalDataAccessService set(bridge);
     set.Start();
     EXPECT_EQ(Text(set.GetData("device-id")), "a1b2c3d4e5f60718");
@@ -254,9 +254,10 @@ TEST_F(PersonalDataAccessTest, DataLinksAskTheRegisteredService) {
     }
 
     Context::GetInstance().CreateContext("QNDLCoreComplianceService", false);
-    Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class",
-                                   std::string(kUtilityClass), true);
-    ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IQNDLPersonalDataAccessService>(service));
+    EXPECT_TRUE(Context::GetInstance().PutData("QNDLCoreComplianceService", "android-utility-class",
+                                               std::string(kUtilityClass), true));
+    EXPECT_TRUE(
+        ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IQNDLPersonalDataAccessService>(service)));
     EXPECT_EQ(links.DeviceId(), std::optional<std::string>("a1b2c3d4e5f60718"));
     EXPECT_EQ(links.PlatformAdvertisingId(),
               std::optional<std::string>("38400000-8cf0-11bd-b23e-10b96e40000d"));

@@ -71,8 +71,8 @@ protected:
             });
     }
     void Boot() {
-        ServiceLocator::Instance().LoadServices(
-            ServiceBatch().Add<IPersistencyService>(persistence).Add<IQNDLCoreComplianceService>(core));
+        EXPECT_TRUE(ServiceLocator::Instance().LoadServices(
+            ServiceBatch().Add<IPersistencyService>(persistence).Add<IQNDLCoreComplianceService>(core)));
     }
     // Made, booted and ready.
     void Ready(bool recordingSubService = true) {
@@ -143,7 +143,7 @@ TEST_P(CoreComplianceConfigTest, SettingsDecideTheSubServices) {
         Context::Destroy();
     }
     for (const auto& [key, value] : c.entries) {
-        Context::GetInstance().PutData("QNDLCoreComplianceService", key, value, true);
+        EXPECT_TRUE(Context::GetInstance().PutData("QNDLCoreComplianceService", key, value, true));
     }
     int ready = 0;
     Make(false);
@@ -275,8 +275,8 @@ class CoreComplianceQueryTest : public CoreComplianceTest, public ::testing::Wit
 
 TEST_P(CoreComplianceQueryTest, AnswersFollowTheSubService) {
     const QueryCase& c = GetParam();
-    Context::GetInstance().PutData("QNDLCoreComplianceService", "disable-compliance-appleatt",
-                                   !c.appleEnabled, true);
+    EXPECT_TRUE(Context::GetInstance().PutData("QNDLCoreComplianceService", "disable-compliance-appleatt",
+                                               !c.appleEnabled, true));
     Ready();
     recording->supported = c.supported;
     recording->status = c.status;
@@ -633,7 +633,8 @@ TEST_F(CoreComplianceTest, ResumeDuringAnOnboardingChangesNothing) {
 }
 
 TEST_F(CoreComplianceTest, WithoutSupportThereIsNoPauseListener) {
-    Context::GetInstance().PutData("QNDLCoreComplianceService", "disable-compliance-appleatt", true, true);
+    EXPECT_TRUE(Context::GetInstance().PutData("QNDLCoreComplianceService", "disable-compliance-appleatt",
+                                               true, true));
     Ready();
     recording->status = Status::Denied;
     // Disabled: the start-up request returns at once; a later completion cannot set anything up.
