@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cerrno>
 #include <optional>
 #include <ostream>
@@ -90,11 +92,18 @@ TEST_F(UtilClockTest, EpochNowIsSecondsWithTheirFraction) {
 }
 
 TEST_F(UtilClockTest, EpochNowFollowsTheSystemClock) {
-    const double before = static_cast<double>(std::time(nullptr));
+    // The same clock as the system's own, read at millisecond resolution. (std::time reads a coarse
+    // clock that can lag the precise one by a tick, so it cannot bracket a precise reading.)
+    using namespace std::chrono;
+    const auto millis = [] {
+        return static_cast<double>(
+            duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    };
+    const double before = millis() / 1000.0;
     const double now = Util::EpochNow();
-    const double after = static_cast<double>(std::time(nullptr));
+    const double after = millis() / 1000.0;
     EXPECT_GE(now, before);
-    EXPECT_LT(now, after + 1.0);
+    EXPECT_LE(now, after);
 }
 
 class UtilRandomTest : public TestSupport::SingletonTest {};
