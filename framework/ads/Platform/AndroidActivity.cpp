@@ -21,7 +21,13 @@ public:
             throw std::runtime_error("null Java object from " + std::string(what));
         }
     }
-    ~JavaObject() { bridge_.Release(object_); }
+    // A release that fails cannot be answered here; the object is left to the bridge.
+    ~JavaObject() {
+        try {
+            bridge_.Release(object_);
+        } catch (...) {
+        }
+    }
     JavaObject(const JavaObject&) = delete;
     JavaObject& operator=(const JavaObject&) = delete;
 
