@@ -141,7 +141,8 @@ void SdlWindowRenderer::RenderFrame(Player& player) {
     // The renderer runs in the player's late frame hook, where that player is the current one.
     const Camera* camera = Camera::main();
     world_ = SpriteRenderer::InDrawOrder(player);
-    const FrameView view{player, camera, painter_.width(), painter_.height(), world_};
+    UiDrawList::Collect(player, canvases_);
+    const FrameView view{player, camera, painter_.width(), painter_.height(), world_, canvases_};
     painter_.Clear(camera ? camera->backgroundColor() : Color::black());
     WorldPass::Draw(view, painter_);
     CanvasPass::Draw(view, painter_);
@@ -183,6 +184,7 @@ void SdlWindowRenderer::Close() {
     painter_.Detach();
     target_.Reset();
     world_.clear();
+    canvases_.clear();
     if (renderer_) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
