@@ -40,7 +40,8 @@ SdlTextMeasurer::~SdlTextMeasurer() {
 bool SdlTextMeasurer::Open() {
     if (!ttfStarted_) {
         if (TTF_Init() != 0) {
-            Debug::LogError(std::string("Text cannot be measured: SDL_ttf does not start: ") + TTF_GetError());
+            Debug::LogError(std::string("Text cannot be measured: SDL_ttf does not start: ") +
+                            TTF_GetError());
             return false;
         }
         ttfStarted_ = true;
@@ -122,7 +123,8 @@ float SdlTextMeasurer::LineHeight(const Font* font, float size) const {
     auto it = lineHeights_.find(key);
     if (it == lineHeights_.end()) {
         TTF_Font* sized = Sized(index, pixels);
-        const float skip = sized ? static_cast<float>(TTF_FontLineSkip(sized)) : static_cast<float>(pixels) * 1.2f;
+        const float skip =
+            sized ? static_cast<float>(TTF_FontLineSkip(sized)) : static_cast<float>(pixels) * 1.2f;
         it = lineHeights_.emplace(key, skip).first;
     }
     return it->second * size / static_cast<float>(pixels);

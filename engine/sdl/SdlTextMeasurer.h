@@ -63,7 +63,7 @@ private:
     bool ttfStarted_ = false;
     mutable SdlFontFaces faces_;
     mutable std::unordered_map<std::string, std::uint32_t> indices_;  // by file
-    mutable std::vector<OpenFont> fonts_;                            // by index; empty: cannot open
+    mutable std::vector<OpenFont> fonts_;                             // by index; empty: cannot open
     mutable std::unordered_map<std::uint64_t, float> advances_;
     mutable std::unordered_map<std::uint64_t, float> lineHeights_;
 };
