@@ -1,6 +1,5 @@
 #include "engine/sdl/SdlTextMeasurer.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/Debug.h"
@@ -10,20 +9,13 @@ namespace Engine::Sdl {
 namespace {
 
 constexpr std::uint32_t kNoFont = UINT32_MAX;
-// Sizes are measured up to this many pixels (and scaled beyond).
-constexpr int kMaxPixelSize = 4095;
 
-// The whole pixel size a size is measured at; 0 for a size that measures nothing.
-int PixelSize(float size) {
-    if (!std::isfinite(size) || size <= 0.0f) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp<long>(std::lround(size), 1, kMaxPixelSize));
+std::uint64_t Key(std::uint32_t font, char32_t codePoint) {
+    return static_cast<std::uint64_t>(font) << 32 | static_cast<std::uint64_t>(codePoint);
 }
 
-std::uint64_t Key(std::uint32_t font, int size, char32_t codePoint) {
-    return static_cast<std::uint64_t>(font) << 33 | static_cast<std::uint64_t>(size) << 21 |
-           (static_cast<std::uint64_t>(codePoint) & 0x1FFFFF);
+bool Measurable(float size) {
+    return std::isfinite(size) && size > 0.0f;
 }
 
 }  // namespace
@@ -59,9 +51,11 @@ std::uint32_t SdlTextMeasurer::IndexOf(const std::filesystem::path& file) const 
         return it->second;
     }
     std::uint32_t index = kNoFont;
-    if (TTF_Font* font = ttfStarted_ ? TTF_OpenFont(file.c_str(), kOpenSize) : nullptr) {
+    if (TTF_Font* font = ttfStarted_ ? TTF_OpenFont(file.c_str(), kReferenceSize) : nullptr) {
+        TTF_SetFontHinting(font, SdlFontFaces::kHinting);
         index = static_cast<std::uint32_t>(fonts_.size());
-        fonts_.push_back({std::unique_ptr<TTF_Font, FontDeleter>(font), kOpenSize});
+        fonts_.push_back(
+            {std::unique_ptr<TTF_Font, FontDeleter>(font), static_cast<float>(TTF_FontLineSkip(font))});
     } else if (file != defaultFont_) {
         index = IndexOf(defaultFont_);
     }
@@ -69,21 +63,8 @@ std::uint32_t SdlTextMeasurer::IndexOf(const std::filesystem::path& file) const 
     return index;
 }
 
-TTF_Font* SdlTextMeasurer::Sized(std::uint32_t index, int size) const {
-    OpenFont& open = fonts_[index];
-    if (open.size != size) {
-        if (TTF_SetFontSize(open.font.get(), size) != 0) {
-            open.size = 0;
-            return nullptr;
-        }
-        open.size = size;
-    }
-    return open.font.get();
-}
-
 float SdlTextMeasurer::Advance(const Font* font, float size, bool bold, char32_t codePoint) const {
-    const int pixels = PixelSize(size);
-    if (pixels == 0) {
+    if (!Measurable(size)) {
         return 0.0f;
     }
     const SdlFontFaces::Face face = faces_.FaceFor(font ? font->file() : defaultFont_, bold);
@@ -91,15 +72,14 @@ float SdlTextMeasurer::Advance(const Font* font, float size, bool bold, char32_t
     if (index == kNoFont) {
         return size * 0.5f;
     }
-    const std::uint64_t key = Key(index, pixels, codePoint);
+    const std::uint64_t key = Key(index, codePoint);
     auto it = advances_.find(key);
     if (it == advances_.end()) {
         // An emboldened regular face is drawn with the regular face's advances.
-        float advance = static_cast<float>(pixels) * 0.5f;
+        float advance = kReferenceSize * 0.5f;
         int minX = 0, maxX = 0, minY = 0, maxY = 0, pen = 0;
-        TTF_Font* sized = Sized(index, pixels);
-        if (sized && TTF_GlyphMetrics32(sized, static_cast<Uint32>(codePoint), &minX, &maxX, &minY, &maxY,
-                                        &pen) == 0) {
+        if (TTF_GlyphMetrics32(fonts_[index].font.get(), static_cast<Uint32>(codePoint), &minX, &maxX, &minY,
+                               &maxY, &pen) == 0) {
             advance = static_cast<float>(pen);
         }
         if (advances_.size() >= kMaxAdvances) {
@@ -107,27 +87,18 @@ float SdlTextMeasurer::Advance(const Font* font, float size, bool bold, char32_t
         }
         it = advances_.emplace(key, advance).first;
     }
-    return it->second * size / static_cast<float>(pixels);
+    return it->second * size / kReferenceSize;
 }
 
 float SdlTextMeasurer::LineHeight(const Font* font, float size) const {
-    const int pixels = PixelSize(size);
-    if (pixels == 0) {
+    if (!Measurable(size)) {
         return 0.0f;
     }
     const std::uint32_t index = IndexOf(font ? font->file() : defaultFont_);
     if (index == kNoFont) {
         return size * 1.2f;
     }
-    const std::uint64_t key = Key(index, pixels, 0);
-    auto it = lineHeights_.find(key);
-    if (it == lineHeights_.end()) {
-        TTF_Font* sized = Sized(index, pixels);
-        const float skip =
-            sized ? static_cast<float>(TTF_FontLineSkip(sized)) : static_cast<float>(pixels) * 1.2f;
-        it = lineHeights_.emplace(key, skip).first;
-    }
-    return it->second * size / static_cast<float>(pixels);
+    return fonts_[index].lineSkip * size / kReferenceSize;
 }
 
 }  // namespace Engine::Sdl

@@ -18,14 +18,16 @@ namespace Engine::Sdl {
 // layout (line breaks, alignment, automatic sizes) and its link hit-tests match the drawn text.
 // SdlPlatform installs one (TextLayout::SetMeasurer) while it is open.
 //
-// A size is measured at the nearest whole pixel size and scaled linearly to the size asked, so at
-// whole sizes on a canvas of one pixel per unit a character advances exactly as far as it is drawn.
-// A line is the font's line skip. A font that cannot be opened is measured as the default font
-// (labels in it are not drawn; SdlTextPainter reports it). Advances are kept per face, size and
-// character; the store is emptied when it grows past kMaxAdvances.
+// Text is measured once at kReferenceSize pixels and scaled linearly: SDL_ttf with light hinting
+// (SdlFontFaces::kHinting, which the painter draws with too) keeps horizontal advances unhinted, so a run
+// drawn at any pixel size is as wide as measured to within about a pixel, whatever the canvas's scale. A line
+// is the font's line skip. A font that cannot be opened is measured as the default font (labels in it are not
+// drawn; SdlTextPainter reports it). Advances are kept per face and character; the store is emptied when it
+// grows past kMaxAdvances.
 class SdlTextMeasurer final : public ITextMeasurer {
 public:
     static constexpr std::size_t kMaxAdvances = 1 << 16;
+    static constexpr int kReferenceSize = 1000;
 
     explicit SdlTextMeasurer(std::filesystem::path defaultFont);
     ~SdlTextMeasurer() override;
@@ -45,19 +47,15 @@ private:
     struct FontDeleter {
         void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
     };
-    // One open font per file, set to the size last measured.
+    // One font per file at the reference size, with its line skip.
     struct OpenFont {
         std::unique_ptr<TTF_Font, FontDeleter> font;
-        int size = 0;
+        float lineSkip = 0.0f;
     };
-
-    static constexpr int kOpenSize = 16;
 
     // The index of the file's font, opened on first sight; the default font's when the file cannot
     // be opened; UINT32_MAX when neither can.
     std::uint32_t IndexOf(const std::filesystem::path& file) const;
-    // The font at that pixel size; nullptr when SDL_ttf cannot set it.
-    TTF_Font* Sized(std::uint32_t index, int size) const;
 
     std::filesystem::path defaultFont_;
     bool ttfStarted_ = false;

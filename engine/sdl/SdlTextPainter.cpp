@@ -128,6 +128,7 @@ TTF_Font* SdlTextPainter::FontFor(const std::filesystem::path& file, int size) {
                         "); labels in it are not drawn");
         return nullptr;
     }
+    TTF_SetFontHinting(font, SdlFontFaces::kHinting);
     FontEntry& entry = fonts_[key];
     entry.font.reset(font);
     entry.lastUsed = frame_;

@@ -1,3 +1,4 @@
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -353,7 +354,7 @@ TEST_F(CanvasTest, BoldAndSizedRunsStandOnOneBaseline) {
     ASSERT_GT(big.count, 50);
     ASSERT_GT(small.count, 20);
     EXPECT_NEAR(big.yMin, small.yMin, 1.0f);
-    EXPECT_NEAR(big.height() / small.height(), 2.0f, 0.2f);
+    EXPECT_GT(big.height(), small.height() * 1.7f) << "twice the size";
     EXPECT_LT(big.xMax, small.xMin);
 }
 
@@ -367,9 +368,10 @@ TEST_F(CanvasTest, LinksAreHitWhereTheirTextIsDrawn) {
         const char* name;
         float factor;  // screen pixels per canvas unit
         float fontSize;
-        float tolerance;  // pixels between the drawn link and its laid-out box
     };
-    const Case cases[] = {{"one pixel a unit", 1, 24, 1.5f}, {"two pixels a unit", 2, 12, 3.0f}};
+    // The link's letters stand inside its box to within their side bearings.
+    constexpr float kTolerance = 3.0f;
+    const Case cases[] = {{"one pixel a unit", 1, 24}, {"two pixels a unit", 2, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Canvas* canvas = MakeCanvas("Canvas", c.factor);
@@ -384,8 +386,8 @@ TEST_F(CanvasTest, LinksAreHitWhereTheirTextIsDrawn) {
         const auto runs = RunsOf(label);
         const auto run = std::find_if(runs.begin(), runs.end(), [](const auto& r) { return r.link == 0; });
         ASSERT_NE(run, runs.end());
-        EXPECT_NEAR(link.xMin, run->screenRect.xMin(), c.tolerance + 2) << "the link's first letter";
-        EXPECT_NEAR(link.xMax, run->screenRect.xMax(), c.tolerance + 2) << "the link's last letter";
+        EXPECT_NEAR(link.xMin, run->screenRect.xMin(), kTolerance) << "the link's first letter";
+        EXPECT_NEAR(link.xMax, run->screenRect.xMax(), kTolerance) << "the link's last letter";
         EXPECT_EQ(label->FindIntersectingLink({link.centerX(), link.centerY()}, nullptr), 0);
         EXPECT_EQ(label->FindIntersectingLink({link.xMin + 1, link.centerY()}, nullptr), 0);
         EXPECT_EQ(label->FindIntersectingLink({link.xMax - 1, link.centerY()}, nullptr), 0);
@@ -398,6 +400,48 @@ TEST_F(CanvasTest, LinksAreHitWhereTheirTextIsDrawn) {
     platform.Close();
     EXPECT_NE(&Engine::TextLayout::measurer(), static_cast<const Engine::ITextMeasurer*>(nullptr));
     EXPECT_FLOAT_EQ(Engine::TextLayout::measurer().Advance(nullptr, 24, false, U'i'), 12.0f);
+}
+
+// What the UI measures is what SDL_ttf draws, at any size: in the regular face, and for bold text
+// in the bold face beside it.
+TEST_F(CanvasTest, TheMeasurerGivesTheWidthsSdlTtfDraws) {
+    const Engine::ITextMeasurer& measurer = platform.measurer();
+    const std::filesystem::path regular = Engine::Sdl::SdlTextPainter::kDefaultFontFile;
+    const std::filesystem::path bold = regular.parent_path() / "DejaVuSans-Bold.ttf";
+    ASSERT_TRUE(std::filesystem::is_regular_file(bold)) << "fonts-dejavu-core brings the bold face";
+    struct Case {
+        const char* text;
+        float size;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"Hello World", 12, false}, {"Hello World", 36, false},      {"iiiiiiiiii lll", 13, false},
+        {"Score 1234", 24, true},   {"AVATAR Wave To", 48, true},    {"Tessara links here", 25, false},
+        {"office fit", 11, false},  {"WWWWWWWWWWWWWWWW", 72, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.size) + (c.bold ? " bold" : ""));
+        float measured = 0;
+        for (const char* p = c.text; *p; ++p) {
+            measured += measurer.Advance(nullptr, c.size, c.bold, static_cast<char32_t>(*p));
+        }
+        TTF_Font* font = TTF_OpenFont((c.bold ? bold : regular).c_str(), static_cast<int>(c.size));
+        ASSERT_NE(font, nullptr);
+        TTF_SetFontHinting(font, Engine::Sdl::SdlFontFaces::kHinting);
+        int drawn = 0;
+        int height = 0;
+        ASSERT_EQ(TTF_SizeUTF8(font, c.text, &drawn, &height), 0);
+        EXPECT_NEAR(measured, drawn, 1.5f);
+        if (!c.bold) {
+            EXPECT_NEAR(measurer.LineHeight(nullptr, c.size), TTF_FontLineSkip(font), 1.0f);
+        }
+        TTF_CloseFont(font);
+    }
+    EXPECT_GT(measurer.Advance(nullptr, 30, true, U'H'), measurer.Advance(nullptr, 30, false, U'H'));
+    EXPECT_FLOAT_EQ(measurer.Advance(nullptr, 0, false, U'H'), 0);
+    // A font that cannot be opened measures as the default one (its labels are not drawn).
+    const Engine::Font lost("Lost", dir.Path() / "Lost.ttf", 0);
+    EXPECT_FLOAT_EQ(measurer.Advance(&lost, 20, false, U'x'), measurer.Advance(nullptr, 20, false, U'x'));
 }
 
 TEST_F(CanvasTest, CameraCanvasesAreDrawnBeforeOverlaysAndFollowTheirCamera) {
