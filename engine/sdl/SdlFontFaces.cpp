@@ -8,12 +8,13 @@ SdlFontFaces::Face SdlFontFaces::FaceFor(const std::filesystem::path& file, bool
     if (!bold) {
         return {&file, false};
     }
-    auto [it, added] = bold_.try_emplace(file.string());
-    if (added) {
+    auto it = bold_.find(file.native());
+    if (it == bold_.end()) {
         std::filesystem::path sibling = file;
         sibling.replace_filename(file.stem().string() + "-Bold" + file.extension().string());
         std::error_code ec;
-        it->second = std::filesystem::is_regular_file(sibling, ec) ? sibling : file;
+        it = bold_.emplace(file.native(), std::filesystem::is_regular_file(sibling, ec) ? sibling : file)
+                 .first;
     }
     return {&it->second, it->second == file};
 }

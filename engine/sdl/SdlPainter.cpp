@@ -190,11 +190,16 @@ void SdlPainter::ClipTo(Rect rect) {
     if (!renderer_) {
         return;
     }
-    const Bounds b{rect.xMin(), rect.xMax(), rect.yMin(), rect.yMax()};
-    if (!Drawable(b, width_, height_, kFarAway)) {
+    if (!std::isfinite(rect.xMin()) || !std::isfinite(rect.yMin()) || !std::isfinite(rect.xMax()) ||
+        !std::isfinite(rect.yMax())) {
         hidden_ = true;
         return;
     }
+    // Only the part on the canvas matters (and stays in SDL's integer range).
+    const float w = static_cast<float>(width_);
+    const float h = static_cast<float>(height_);
+    const Bounds b{std::clamp(rect.xMin(), 0.0f, w), std::clamp(rect.xMax(), 0.0f, w),
+                   std::clamp(rect.yMin(), 0.0f, h), std::clamp(rect.yMax(), 0.0f, h)};
     const SDL_Rect clip = PixelRect(b, height_);
     hidden_ = clip.w <= 0 || clip.h <= 0;
     if (!hidden_) {

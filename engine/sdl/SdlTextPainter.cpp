@@ -404,7 +404,8 @@ void SdlTextPainter::DrawRuns(int canvasHeight, const Font* font, std::span<cons
             const UiDrawRun& run = runs[r];
             const int size = pixelSize(run.fontSize);
             const Color32 c(run.color);
-            if (run.text.empty() || size == 0 || c.a == 0) {
+            const bool blank = run.text.find_first_not_of(' ') == std::string::npos;
+            if (run.text.empty() || (blank && !run.underline) || size == 0 || c.a == 0) {
                 continue;
             }
             const SdlFontFaces::Face face = faces_.FaceFor(file, run.bold);

@@ -71,7 +71,8 @@ public:
 
     // Draws laid-out runs (screen pixels, y up) on a canvas canvasHeight pixels high, in the font
     // (nullptr: the default font). Runs in a font that cannot be opened are not drawn (an error line,
-    // once per font file); so are empty runs, fully transparent ones and sizes below half a pixel.
+    // once per font file); nor are runs of nothing but spaces (unless underlined), fully transparent
+    // ones and sizes below half a pixel.
     void DrawRuns(int canvasHeight, const Font* font, std::span<const UiDrawRun> runs);
 
     // The size Draw uses for the label in that rectangle (fontSize, or the auto-size choice).

@@ -146,6 +146,7 @@ void SdlWindowRenderer::RenderFrame(Player& player) {
     painter_.Clear(camera ? camera->backgroundColor() : Color::black());
     WorldPass::Draw(view, painter_);
     CanvasPass::Draw(view, painter_);
+    canvases_.clear();  // holds the UI's sprites and textures: not beyond the frame
     if (window_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, target_.get(), nullptr, nullptr);

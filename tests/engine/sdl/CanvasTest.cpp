@@ -103,7 +103,7 @@ protected:
         return label;
     }
 
-    // The runs of the first label drawn, as the canvas pass reads them.
+    // The label's runs as the canvas pass reads them.
     std::vector<Engine::UiDrawRun> RunsOf(const Engine::Graphic* label) {
         std::vector<Engine::UiDrawCanvas> canvases;
         Engine::UiDrawList::Collect(player, canvases);
