@@ -1,5 +1,6 @@
 // The SDL back end drawing a full board offscreen at 1080 x 1920 through the engine (frame loop,
-// draw order, passes, painter, labels), beside raw SDL calls drawing the same quads and texts.
+// draw order, passes, painter, a canvas with two labels), beside raw SDL calls drawing the same
+// quads and texts; and a canvas-heavy screen drawn and written as a PNG screenshot.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -7,7 +8,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,13 @@
 #include "engine/Rendering/SpriteRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/RectMask2D.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/RichLabel.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/sdl/SdlTexture.h"
 
@@ -62,6 +73,29 @@ SDL_Rect RectAt(float x, float y, float size) {
     const int x0 = static_cast<int>(std::lround(l));
     const int y0 = static_cast<int>(std::lround(t));
     return {x0, y0, static_cast<int>(std::lround(r)) - x0, static_cast<int>(std::lround(b)) - y0};
+}
+
+// A UI object under the parent: its rectangle of that size centred at the position (pixels from the
+// parent's centre on an overlay canvas without a scaler).
+Engine::RectTransform* UiRect(const char* name, Engine::Transform* parent, Engine::Vector2 size,
+                              Engine::Vector2 position) {
+    GameObject* o = Scene::CreateObject(name);
+    Engine::RectTransform* rect = Engine::RectTransform::Require(*o);
+    o->transform()->SetParent(parent, false);
+    rect->sizeDelta(size);
+    rect->anchoredPosition(position);
+    return rect;
+}
+
+template <class T>
+T* UiLabel(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+           std::string text, float fontSize, Color color, Engine::TextAlignment alignment) {
+    auto* label = UiRect(name, parent, size, position)->gameObject()->AddComponent<T>();
+    label->text(std::move(text));
+    label->fontSize(fontSize);
+    label->color(color);
+    label->alignment(alignment);
+    return label;
 }
 
 // A texture of the shape as the painter makes it: white, the coverage in alpha.
@@ -143,22 +177,16 @@ void BM_EngineSdlBoardFrameVsRawSdl(benchmark::State& state) {
         }
     }
 
-    // Two labels, as the UI draws them.
-    Engine::LabelData score;
-    score.text = "1250";
-    score.fontSize = 96;
-    score.alignment = Engine::TextAlignment::Center | Engine::TextAlignment::Middle;
-    const Engine::Rect scoreRect(240, 1660, 600, 140);
-    Engine::LabelData best;
-    best.text = "Best 9870";
-    best.fontSize = 48;
-    best.color = {1, 0.85f, 0.3f};
-    best.alignment = Engine::TextAlignment::Left | Engine::TextAlignment::Middle;
-    const Engine::Rect bestRect(60, 1820, 500, 80);
+    // Two labels on an overlay canvas (one canvas unit a pixel), drawn by the canvas pass.
+    GameObject* canvasObject = Scene::CreateObject("Canvas");
+    Engine::Transform* canvas = canvasObject->AddComponent<Engine::Canvas>()->transform();
+    const Color bestColor{1, 0.85f, 0.3f};
+    UiLabel<Engine::Label>("Score", canvas, {600, 140}, {0, 770}, "1250", 96, Color::white(),
+                           Engine::TextAlignment::Center | Engine::TextAlignment::Middle);
+    UiLabel<Engine::Label>("Best", canvas, {500, 80}, {-230, 900}, "Best 9870", 48, bestColor,
+                           Engine::TextAlignment::Left | Engine::TextAlignment::Middle);
     auto ours = [&] {
         player.Step(1.0f / 60);
-        platform.window().painter().DrawLabel(score, {}, scoreRect);
-        platform.window().painter().DrawLabel(best, {}, bestRect);
         SDL_RenderFlush(renderer);
     };
 
@@ -174,7 +202,7 @@ void BM_EngineSdlBoardFrameVsRawSdl(benchmark::State& state) {
     SDL_Rect scoreAt{};
     SDL_Rect bestAt{};
     SdlTexture rawScore = text(font96, "1250", Color::white(), 400, 140, scoreAt);
-    SdlTexture rawBest = text(font48, "Best 9870", best.color, 60, 30, bestAt);
+    SdlTexture rawBest = text(font48, "Best 9870", bestColor, 60, 30, bestAt);
     const SDL_Color bg = ToSdl(background);
     auto raw = [&] {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -214,5 +242,105 @@ void BM_EngineSdlBoardFrameVsRawSdl(benchmark::State& state) {
     platform.Close();
 }
 BENCHMARK(BM_EngineSdlBoardFrameVsRawSdl)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A menu-like screen: a background, a header, a masked list of 24 rows (panel, icon, title, rich
+// subtitle, button with its label) and a half-faded popup. Reported: the frame, and the frame
+// written as a PNG screenshot.
+void BM_EngineSdlCanvasHeavyScreenshot(benchmark::State& state) {
+    Bench::QuietSingletons quiet;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Bench::TempFolder folder("tessara-canvas-shot");
+    Engine::Player player;
+    Engine::Sdl::SdlPlatform platform;
+    Engine::WindowSettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.offscreen = true;
+    if (!platform.Open(player, settings)) {
+        state.SkipWithError("the offscreen canvas does not open");
+        return;
+    }
+    GameObject* cameraObject = Scene::CreateObject("Main Camera");
+    cameraObject->tag(Engine::Camera::kMainCameraTag);
+    cameraObject->AddComponent<Engine::Camera>()->backgroundColor({0.1f, 0.1f, 0.15f});
+
+    const auto panel = Sprite::RoundedSquare("panel", 128, 24);
+    const auto icon = Sprite::Circle("icon", 96);
+    const auto Center = Engine::TextAlignment::Center | Engine::TextAlignment::Middle;
+    const auto Left = Engine::TextAlignment::Left | Engine::TextAlignment::Middle;
+    Engine::Transform* canvas = Scene::CreateObject("Canvas")->AddComponent<Engine::Canvas>()->transform();
+    UiRect("Background", canvas, {1080, 1920}, {0, 0})
+        ->gameObject()
+        ->AddComponent<Engine::Image>()
+        ->color({0.15f, 0.17f, 0.25f});
+    UiLabel<Engine::Label>("Header", canvas, {1000, 160}, {0, 840}, "Daily challenges", 84, Color::white(),
+                           Center);
+    Engine::RectTransform* list = UiRect("List", canvas, {1000, 1400}, {0, -60});
+    list->gameObject()->AddComponent<Engine::RectMask2D>();
+    for (int row = 0; row < 24; ++row) {
+        const float y = 630.0f - 150.0f * static_cast<float>(row);  // the last rows run out of the mask
+        Engine::RectTransform* item = UiRect("Row", list->transform(), {960, 130}, {0, y});
+        auto* back = item->gameObject()->AddComponent<Engine::Image>();
+        back->sprite(panel);
+        back->color(kColors[row % 5].WithAlpha(0.35f));
+        auto* badge = UiRect("Icon", item->transform(), {96, 96}, {-400, 0})
+                          ->gameObject()
+                          ->AddComponent<Engine::Image>();
+        badge->sprite(icon);
+        badge->color(kColors[(row + 2) % 5]);
+        UiLabel<Engine::Label>("Title", item->transform(), {560, 60}, {-40, 25},
+                               "Level " + std::to_string(row + 1), 44, Color::white(), Left);
+        UiLabel<Engine::RichLabel>("Subtitle", item->transform(), {560, 50}, {-40, -32},
+                                   "<color=#ffcc00>" + std::to_string(3 * row + 2) +
+                                       " stars</color> <u>best " + std::to_string(1000 + 37 * row) + "</u>",
+                                   30, {0.8f, 0.8f, 0.9f}, Left);
+        Engine::RectTransform* button = UiRect("Play", item->transform(), {180, 90}, {360, 0});
+        auto* face = button->gameObject()->AddComponent<Engine::Image>();
+        face->sprite(panel);
+        face->color({0.3f, 0.8f, 0.4f});
+        UiLabel<Engine::Label>("Label", button->transform(), {180, 90}, {0, 0}, "PLAY", 40, Color::white(),
+                               Center);
+    }
+    Engine::RectTransform* popup = UiRect("Popup", canvas, {800, 500}, {0, 0});
+    popup->gameObject()->AddComponent<Engine::CanvasGroup>()->alpha(0.8f);
+    auto* sheet = popup->gameObject()->AddComponent<Engine::Image>();
+    sheet->sprite(panel);
+    sheet->color({0.05f, 0.05f, 0.1f, 0.9f});
+    UiLabel<Engine::RichLabel>(
+        "Message", popup->transform(), {700, 300}, {0, 40},
+        "<b>New record!</b>\nYou cleared <color=#66ff66>42</color> blocks in one move.", 48, Color::white(),
+        Center);
+
+    const std::filesystem::path file = folder.Path() / "shot.png";
+    auto frame = [&] { player.Step(1.0f / 60); };
+    frame();  // every texture made
+    std::vector<double> frames;
+    std::vector<double> shots;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            auto start = Clock::now();
+            frame();
+            frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            start = Clock::now();
+            if (!platform.screenshots().Capture(file)) {
+                state.SkipWithError("the screenshot is not written");
+                return;
+            }
+            shots.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+    }
+    const double frameMs = Bench::MedianOf(frames) * 1e3;
+    const double shotMs = Bench::MedianOf(shots) * 1e3;
+    state.counters["frame_ms"] = frameMs;
+    state.counters["screenshot_ms"] = shotMs;
+    Bench::Report({"engine sdl: canvas-heavy screen offscreen 1080x1920, frame (ms)", frameMs, "ms",
+                   Bench::Target::Any(), "", std::numeric_limits<double>::quiet_NaN(), Bench::Target::Any()});
+    Bench::Report({"engine sdl: canvas-heavy screen 1080x1920, PNG screenshot of the frame (ms)", shotMs,
+                   "ms", Bench::Target::Any(), "", std::numeric_limits<double>::quiet_NaN(),
+                   Bench::Target::Any()});
+    platform.Close();
+}
+BENCHMARK(BM_EngineSdlCanvasHeavyScreenshot)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

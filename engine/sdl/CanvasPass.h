@@ -3,19 +3,25 @@
 #include "engine/sdl/FrameView.h"
 #include "engine/sdl/SdlPainter.h"
 
+namespace Engine {
+struct UiDrawItem;
+}
+
 namespace Engine::Sdl {
 
-// The UI, drawn over the world: the canvases of the view's player in hierarchy order, each
-// element at its laid-out screen rectangle with its colour times its canvas groups' alpha, images
-// through SdlPainter::DrawSprite, labels through SdlPainter::DrawLabel (rich labels as TextRuns).
-//
-// HOOK: the engine has no UI toolkit yet, so this pass draws nothing. When it lands, Draw reads
-// its canvases from view.player (read-only, like the world pass reads view.world) and draws
-// through the painter; the renderer already calls it after the world pass, and nothing else in
-// the back end changes.
+// The UI, drawn over the world: the view's canvases in drawing order (UiDrawList: camera canvases,
+// then overlays, each kind in hierarchy order), and in each its graphics bottom first, at their
+// screen corners, in their colours with the canvas groups' alpha applied, clipped to their masks:
+//   - an image: its sprite over its quad, tinted (a plain quad without a sprite);
+//   - a raw image: its render texture over its quad, tinted (a plain quad without one);
+//   - a label: its runs as the UI laid them out (SdlTextPainter::DrawRuns), so the text lies where
+//     the UI measured it (link hit-tests, automatic sizes).
 class CanvasPass {
 public:
     static void Draw(const FrameView& view, SdlPainter& painter);
+
+private:
+    static void DrawItem(const UiDrawItem& item, SdlPainter& painter);
 };
 
 }  // namespace Engine::Sdl

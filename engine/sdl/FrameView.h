@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "engine/UI/UiDrawList.h"
+
 namespace Engine {
 class Camera;
 class Player;
@@ -21,6 +23,8 @@ struct FrameView {
     int height = 0;
     // The world's sprite renderers, bottom first (SpriteRenderer::InDrawOrder).
     std::span<const SpriteRenderer* const> world;
+    // The UI's canvases in drawing order (UiDrawList::Collect).
+    std::span<const UiDrawCanvas> canvases;
 };
 
 }  // namespace Engine::Sdl

@@ -1,10 +1,13 @@
 #include "engine/sdl/SdlInputPump.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/Player.h"
 #include "engine/Screen.h"
+#include "engine/UI/InputField.h"
 
 namespace Engine::Sdl {
 
@@ -26,10 +29,17 @@ bool SdlInputPump::Open() {
         Debug::LogError("The input cannot start SDL's event queue: " + error);
         return false;
     }
+    // SDL starts its text input with the video; it runs only while a field is focused.
+    SDL_StopTextInput();
+    textInput_ = false;
     return true;
 }
 
 void SdlInputPump::Close() {
+    if (textInput_ && isOpen()) {
+        SDL_StopTextInput();
+    }
+    textInput_ = false;
     subsystem_.Stop();
     mouseDown_ = false;
     touches_.clear();
@@ -42,6 +52,7 @@ void SdlInputPump::Pump(InputSink& sink) {
     if (!isOpen()) {
         return;
     }
+    FollowFocus();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         Translate(event, sink);
@@ -81,11 +92,35 @@ void SdlInputPump::Translate(const SDL_Event& event, InputSink& sink) {
         case SDL_WINDOWEVENT:
             WindowEvent(event.window, sink);
             break;
+        case SDL_TEXTINPUT:
+            if (InputField* field = InputField::focused(Player::Current())) {
+                field->AppendText({event.text.text, ::strnlen(event.text.text, sizeof event.text.text)});
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_BACKSPACE) {
+                if (InputField* field = InputField::focused(Player::Current())) {
+                    field->Backspace();
+                }
+            }
+            break;
         case SDL_QUIT:
             sink.Quit();
             break;
         default:
             break;
+    }
+}
+
+void SdlInputPump::FollowFocus() {
+    const bool wanted = InputField::focused(Player::Current()) != nullptr;
+    if (wanted != textInput_) {
+        if (wanted) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+        textInput_ = wanted;
     }
 }
 

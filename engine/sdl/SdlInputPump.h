@@ -20,7 +20,10 @@ namespace Engine::Sdl {
 //     of the window is at (u * width, (1 - v) * height), with Screen's size;
 //   - the window minimised or losing the focus pauses (and lifts every finger still down);
 //     restored (not minimised, focused) resumes; only changes are reported;
-//   - a new window size goes to Screen; closing the window, or SDL's quit, quits.
+//   - a new window size goes to Screen; closing the window, or SDL's quit, quits;
+//   - typed text (SDL_TEXTINPUT) and the backspace key (held: repeated) go to the current player's
+//     focused input field, if any (InputField::AppendText, Backspace). SDL's text input runs exactly
+//     while a field is focused: each Pump starts or stops it first when the focus changed.
 class SdlInputPump final : public IInputPump {
 public:
     SdlInputPump() = default;
@@ -37,6 +40,8 @@ public:
 
     // Whether the window's state has paused the game.
     bool paused() const { return paused_; }
+    // Whether SDL's text input is running (a field was focused at the last Pump).
+    bool textInput() const { return textInput_; }
 
 private:
     struct TouchFinger {
@@ -49,6 +54,8 @@ private:
     void Touch(const SDL_TouchFingerEvent& event, InputSink& sink);
     void LiftAll(InputSink& sink);
     void Report(InputSink& sink);
+    // Starts SDL's text input while an input field is focused, stops it otherwise.
+    void FollowFocus();
 
     SdlSubsystem subsystem_;
     bool mouseDown_ = false;
@@ -57,6 +64,7 @@ private:
     bool minimized_ = false;
     bool focused_ = true;
     bool paused_ = false;
+    bool textInput_ = false;  // SDL's text input as this pump last set it
 };
 
 }  // namespace Engine::Sdl

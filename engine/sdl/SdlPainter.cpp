@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/Text.h"
@@ -91,13 +93,19 @@ void SdlPainter::Resize(int width, int height) {
 }
 
 void SdlPainter::Detach() {
+    Unclip();
     sprites_.clear();
+    renderTextures_.clear();
     text_.Close();
     renderer_ = nullptr;
 }
 
 void SdlPainter::BeginFrame() {
     std::erase_if(sprites_, [](const auto& entry) { return entry.second.sprite.expired(); });
+    std::erase_if(renderTextures_, [](const auto& entry) {
+        const std::shared_ptr<RenderTexture> texture = entry.second.texture.lock();
+        return !texture || !texture->IsCreated();
+    });
     text_.BeginFrame();
 }
 
@@ -112,26 +120,44 @@ void SdlPainter::Clear(Color color) {
 }
 
 void SdlPainter::DrawSprite(const std::shared_ptr<const Sprite>& sprite, const ScreenQuad& quad, Color tint) {
-    if (!renderer_ || Color32(tint).a == 0) {
+    if (!renderer_ || hidden_ || Color32(tint).a == 0) {
         return;
     }
     if (!sprite || sprite->shape() == SpriteShape::Solid) {
         FillQuad(quad, tint);
         return;
     }
-    const Bounds b = BoundsOf(quad);
-    if (!Drawable(b, width_, height_, kFarAway)) {
+    if (!Drawable(BoundsOf(quad), width_, height_, kFarAway)) {
         return;
     }
-    SDL_Texture* texture = TextureFor(sprite);
+    if (SDL_Texture* texture = TextureFor(sprite)) {
+        DrawTextureOver(texture, quad, tint);
+    }
+}
+
+void SdlPainter::DrawTexture(const std::shared_ptr<RenderTexture>& texture, const ScreenQuad& quad,
+                             Color tint) {
+    if (!renderer_ || hidden_ || Color32(tint).a == 0) {
+        return;
+    }
     if (!texture) {
+        FillQuad(quad, tint);
         return;
     }
+    if (!Drawable(BoundsOf(quad), width_, height_, kFarAway)) {
+        return;
+    }
+    if (SDL_Texture* pixels = TextureFor(texture)) {
+        DrawTextureOver(pixels, quad, tint);
+    }
+}
+
+void SdlPainter::DrawTextureOver(SDL_Texture* texture, const ScreenQuad& quad, Color tint) {
     if (!AxisAligned(quad)) {
         DrawTriangles(texture, quad, tint);
         return;
     }
-    const SDL_Rect dst = PixelRect(b, height_);
+    const SDL_Rect dst = PixelRect(BoundsOf(quad), height_);
     if (dst.w <= 0 || dst.h <= 0) {
         return;
     }
@@ -149,8 +175,44 @@ void SdlPainter::DrawSprite(const std::shared_ptr<const Sprite>& sprite, const S
 }
 
 void SdlPainter::DrawLabel(const LabelData& label, std::span<const TextRun> runs, Rect rect, float alpha) {
-    if (renderer_) {
+    if (renderer_ && !hidden_) {
         text_.Draw(height_, label, runs, rect, alpha);
+    }
+}
+
+void SdlPainter::DrawRuns(const Font* font, std::span<const UiDrawRun> runs) {
+    if (renderer_ && !hidden_) {
+        text_.DrawRuns(height_, font, runs);
+    }
+}
+
+void SdlPainter::ClipTo(Rect rect) {
+    if (!renderer_) {
+        return;
+    }
+    if (!std::isfinite(rect.xMin()) || !std::isfinite(rect.yMin()) || !std::isfinite(rect.xMax()) ||
+        !std::isfinite(rect.yMax())) {
+        hidden_ = true;
+        return;
+    }
+    // Only the part on the canvas matters (and stays in SDL's integer range).
+    const float w = static_cast<float>(width_);
+    const float h = static_cast<float>(height_);
+    const Bounds b{std::clamp(rect.xMin(), 0.0f, w), std::clamp(rect.xMax(), 0.0f, w),
+                   std::clamp(rect.yMin(), 0.0f, h), std::clamp(rect.yMax(), 0.0f, h)};
+    const SDL_Rect clip = PixelRect(b, height_);
+    hidden_ = clip.w <= 0 || clip.h <= 0;
+    if (!hidden_) {
+        SDL_RenderSetClipRect(renderer_, &clip);
+        clipped_ = true;
+    }
+}
+
+void SdlPainter::Unclip() {
+    hidden_ = false;
+    if (renderer_ && clipped_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        clipped_ = false;
     }
 }
 
@@ -203,6 +265,34 @@ SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<const Sprite>& sprite)
     entry.sprite = sprite;
     entry.texture = MakeTexture(*sprite);
     return entry.texture.get();
+}
+
+SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<RenderTexture>& texture) {
+    if (!texture->IsCreated()) {
+        return nullptr;
+    }
+    auto it = renderTextures_.find(texture.get());
+    if (it != renderTextures_.end() && !it->second.texture.expired()) {
+        return it->second.pixels.get();
+    }
+    // Zero pixels of its size and format, until something draws into it.
+    RenderTextureEntry& entry = renderTextures_[texture.get()];
+    entry.texture = texture;
+    const bool opaque = texture->format() == RenderTextureFormat::RGB565;
+    entry.pixels = SdlTexture::Create(renderer_, opaque ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, texture->width(), texture->height());
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!entry.pixels || SDL_LockTexture(entry.pixels.get(), nullptr, &pixels, &pitch) != 0) {
+        Debug::LogError("A render texture of " + std::to_string(texture->width()) + " x " +
+                        std::to_string(texture->height()) + " pixels is not drawn: " + SDL_GetError());
+        entry.pixels.Reset();
+        return nullptr;
+    }
+    std::memset(pixels, 0, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(texture->height()));
+    SDL_UnlockTexture(entry.pixels.get());
+    SDL_SetTextureBlendMode(entry.pixels.get(), SDL_BLENDMODE_BLEND);
+    return entry.pixels.get();
 }
 
 SdlTexture SdlPainter::MakeTexture(const Sprite& sprite) {

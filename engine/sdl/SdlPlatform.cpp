@@ -2,21 +2,25 @@
 
 #include "engine/Backend/Backends.h"
 #include "engine/Player.h"
+#include "engine/UI/TextLayout.h"
 
 namespace Engine::Sdl {
 
 bool SdlPlatform::Open(Player& player, const WindowSettings& settings, std::filesystem::path defaultFont) {
     Close();
+    auto measurer = std::make_shared<SdlTextMeasurer>(defaultFont);
     auto window = std::make_shared<SdlWindowRenderer>(std::move(defaultFont));
     if (!window->Open(settings)) {
         return false;
     }
     auto input = std::make_shared<SdlInputPump>();
-    if (!input->Open()) {
+    if (!input->Open() || !measurer->Open()) {
         return false;
     }
     window_ = std::move(window);
     input_ = std::move(input);
+    measurer_ = std::move(measurer);
+    TextLayout::SetMeasurer(measurer_);
     screenshots_ = std::make_shared<SdlScreenshotWriter>(window_);
     audio_ = SdlAudioOutput::OpenOrSilent();
     Backends::window(window_);
@@ -31,7 +35,11 @@ void SdlPlatform::Close() {
     if (!window_) {
         return;
     }
-    // Sound first (nothing plays into a closed game), then input, then the window and its textures.
+    // The UI measures text headless again. Then sound (nothing plays into a closed game), input,
+    // and the window with its textures.
+    if (&TextLayout::measurer() == measurer_.get()) {
+        TextLayout::SetMeasurer(nullptr);
+    }
     audio_->Close();
     Backends::audio(nullptr);
     input_->Close();
@@ -43,6 +51,7 @@ void SdlPlatform::Close() {
     audio_.reset();
     input_.reset();
     window_.reset();
+    measurer_.reset();
 }
 
 }  // namespace Engine::Sdl

@@ -7,6 +7,7 @@
 #include "engine/sdl/SdlAudioOutput.h"
 #include "engine/sdl/SdlInputPump.h"
 #include "engine/sdl/SdlScreenshotWriter.h"
+#include "engine/sdl/SdlTextMeasurer.h"
 #include "engine/sdl/SdlTextPainter.h"
 #include "engine/sdl/SdlWindowRenderer.h"
 
@@ -25,8 +26,10 @@ namespace Engine::Sdl {
 //
 // Open makes the window (or offscreen canvas), the input pump, the screenshot writer and the
 // audio output (the silent one, after one warning, when there is no sound device) the process's
-// back ends and attaches the player to them. Close (also on destruction) stops every sound, closes
-// the input and the window (every texture and font freed) and puts the headless back ends back.
+// back ends, installs an SDL_ttf text measurer for the UI's layout (SdlTextMeasurer, in the same
+// default font as the labels) and attaches the player to them. Close (also on destruction) stops
+// every sound, closes the input and the window (every texture and font freed), takes the measurer
+// back out and puts the headless back ends back.
 class SdlPlatform {
 public:
     SdlPlatform() = default;
@@ -43,6 +46,7 @@ public:
     // Valid while open.
     SdlWindowRenderer& window() { return *window_; }
     SdlInputPump& input() { return *input_; }
+    const SdlTextMeasurer& measurer() const { return *measurer_; }
     IAudioOutput& audio() { return *audio_; }
     IScreenshotWriter& screenshots() { return *screenshots_; }
 
@@ -51,6 +55,7 @@ private:
     std::shared_ptr<SdlInputPump> input_;
     std::shared_ptr<IAudioOutput> audio_;
     std::shared_ptr<SdlScreenshotWriter> screenshots_;
+    std::shared_ptr<SdlTextMeasurer> measurer_;
 };
 
 }  // namespace Engine::Sdl

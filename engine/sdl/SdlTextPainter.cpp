@@ -90,6 +90,7 @@ void SdlTextPainter::Close() {
     fonts_.clear();
     sizes_.clear();
     failedFonts_.clear();
+    faces_.Clear();
     renderer_ = nullptr;
     if (ttfStarted_) {
         TTF_Quit();
@@ -127,6 +128,7 @@ TTF_Font* SdlTextPainter::FontFor(const std::filesystem::path& file, int size) {
                         "); labels in it are not drawn");
         return nullptr;
     }
+    TTF_SetFontHinting(font, SdlFontFaces::kHinting);
     FontEntry& entry = fonts_[key];
     entry.font.reset(font);
     entry.lastUsed = frame_;
@@ -255,15 +257,16 @@ int SdlTextPainter::SizeFor(const LabelData& label, std::span<const TextRun> run
 }
 
 SdlTextPainter::TextEntry* SdlTextPainter::TextureFor(TTF_Font* font, const std::string& fontKey,
-                                                      const std::string& text, bool underline) {
+                                                      const std::string& text, int style) {
     std::string key = fontKey;
-    key += underline ? "\x01u" : "\x01n";
+    key += '\x01';
+    key += static_cast<char>('0' + style);
     key += text;
     auto [it, made] = texts_.try_emplace(std::move(key));
     TextEntry& entry = it->second;
     entry.lastUsed = frame_;
     if (made) {
-        TTF_SetFontStyle(font, underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
+        TTF_SetFontStyle(font, style);
         SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
         TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
         if (surface) {
@@ -350,7 +353,8 @@ void SdlTextPainter::Draw(int canvasHeight, const LabelData& label, std::span<co
                 ++t;
             }
             const TextRun& r = runs[run];
-            TextEntry* text = TextureFor(font, fontKey, segment, r.underline);
+            TextEntry* text =
+                TextureFor(font, fontKey, segment, r.underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
             if (!text) {
                 continue;
             }
@@ -363,6 +367,66 @@ void SdlTextPainter::Draw(int canvasHeight, const LabelData& label, std::span<co
             const SDL_Rect dst{static_cast<int>(std::lround(x)) + start, y, text->width, text->height};
             SDL_RenderCopy(renderer_, text->texture.get(), nullptr, &dst);
         }
+    }
+}
+
+void SdlTextPainter::DrawRuns(int canvasHeight, const Font* font, std::span<const UiDrawRun> runs) {
+    if (!renderer_) {
+        return;
+    }
+    const std::filesystem::path& file = font ? font->file() : defaultFont_;
+    // Whole pixel sizes (bounded, so that the conversion is defined).
+    auto pixelSize = [](float size) {
+        return std::isfinite(size) && size >= 0.5f ? static_cast<int>(std::lround(std::min(size, 1e6f))) : 0;
+    };
+    auto sameLine = [](const UiDrawRun& a, const UiDrawRun& b) {
+        return std::fabs(a.screenRect.yMax() - b.screenRect.yMax()) < 0.01f &&
+               std::fabs(a.screenRect.height - b.screenRect.height) < 0.01f;
+    };
+    for (std::size_t first = 0; first < runs.size();) {
+        // One line: its largest text's ascent puts the baseline below the line's top.
+        std::size_t end = first + 1;
+        std::size_t largest = first;
+        while (end < runs.size() && sameLine(runs[first], runs[end])) {
+            if (runs[end].fontSize > runs[largest].fontSize) {
+                largest = end;
+            }
+            ++end;
+        }
+        const float top = static_cast<float>(canvasHeight) - runs[first].screenRect.yMax();
+        float baseline = top;
+        if (const int size = pixelSize(runs[largest].fontSize); size > 0) {
+            if (TTF_Font* f = FontFor(*faces_.FaceFor(file, runs[largest].bold).file, size)) {
+                baseline = top + static_cast<float>(TTF_FontAscent(f));
+            }
+        }
+        for (std::size_t r = first; r < end; ++r) {
+            const UiDrawRun& run = runs[r];
+            const int size = pixelSize(run.fontSize);
+            const Color32 c(run.color);
+            const bool blank = run.text.find_first_not_of(' ') == std::string::npos;
+            if (run.text.empty() || (blank && !run.underline) || size == 0 || c.a == 0) {
+                continue;
+            }
+            const SdlFontFaces::Face face = faces_.FaceFor(file, run.bold);
+            TTF_Font* f = FontFor(*face.file, size);
+            if (!f) {
+                continue;
+            }
+            const int style =
+                (face.emboldened ? TTF_STYLE_BOLD : 0) | (run.underline ? TTF_STYLE_UNDERLINE : 0);
+            TextEntry* text = TextureFor(f, FontKey(*face.file, size), run.text, style);
+            if (!text) {
+                continue;
+            }
+            SDL_SetTextureColorMod(text->texture.get(), c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(text->texture.get(), c.a);
+            const SDL_Rect dst{static_cast<int>(std::lround(run.screenRect.xMin())),
+                               static_cast<int>(std::lround(baseline)) - TTF_FontAscent(f), text->width,
+                               text->height};
+            SDL_RenderCopy(renderer_, text->texture.get(), nullptr, &dst);
+        }
+        first = end;
     }
 }
 

@@ -12,15 +12,23 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Font.h"
 #include "engine/Math/Rect.h"
 #include "engine/Rendering/LabelData.h"
+#include "engine/UI/UiDrawList.h"
+#include "engine/sdl/SdlFontFaces.h"
 #include "engine/sdl/SdlTexture.h"
 #include "engine/sdl/TextRun.h"
 
 namespace Engine::Sdl {
 
-// Draws labels with SDL_ttf: lays their runs out in a rectangle (word wrap, explicit line breaks,
-// alignment, auto-size) and draws each line's runs in their colours, underlined where asked.
+// Draws text with SDL_ttf, in two ways:
+//   - DrawRuns draws runs the UI has laid out (UiDrawRun, measured by SdlTextMeasurer): each at its
+//     place, in its size, colour and style. Bold text is drawn in the font's bold sibling file
+//     where there is one, else emboldened (SdlFontFaces). On each line (runs sharing a box) the
+//     text stands on one baseline: the ascent of the line's largest text below the line's top.
+//   - Draw lays a label out itself in a rectangle (word wrap, explicit line breaks, alignment,
+//     auto-size) and draws each line's runs in their colours, underlined where asked.
 //
 // Layout: words are kept whole; with wordWrap a word that would pass the right edge starts a new
 // line (a word wider than the rectangle overflows it), and the spaces where a line was broken are
@@ -60,6 +68,12 @@ public:
     // colour. A label whose font cannot be opened is not drawn (an error line, once per font file).
     void Draw(int canvasHeight, const LabelData& label, std::span<const TextRun> runs, Rect rect,
               float alpha = 1.0f);
+
+    // Draws laid-out runs (screen pixels, y up) on a canvas canvasHeight pixels high, in the font
+    // (nullptr: the default font). Runs in a font that cannot be opened are not drawn (an error line,
+    // once per font file); nor are runs of nothing but spaces (unless underlined), fully transparent
+    // ones and sizes below half a pixel.
+    void DrawRuns(int canvasHeight, const Font* font, std::span<const UiDrawRun> runs);
 
     // The size Draw uses for the label in that rectangle (fontSize, or the auto-size choice).
     int SizeFor(const LabelData& label, std::span<const TextRun> runs, Rect rect);
@@ -102,8 +116,8 @@ private:
     std::vector<Line> Layout(TTF_Font* font, std::span<const TextRun> runs, int maxWidth, bool wrap);
     int ChooseSize(const std::filesystem::path& file, const LabelData& label, std::span<const TextRun> runs,
                    Rect rect);
-    TextEntry* TextureFor(TTF_Font* font, const std::string& fontKey, const std::string& text,
-                          bool underline);
+    // The texture of the text in the font, with the TTF_STYLE_* flags.
+    TextEntry* TextureFor(TTF_Font* font, const std::string& fontKey, const std::string& text, int style);
 
     SDL_Renderer* renderer_ = nullptr;
     bool ttfStarted_ = false;
@@ -113,6 +127,7 @@ private:
     std::unordered_map<std::string, TextEntry> texts_;  // by font key, style and text
     std::unordered_map<std::string, SizeEntry> sizes_;  // auto-size choices
     std::set<std::filesystem::path> failedFonts_;
+    SdlFontFaces faces_;
     std::vector<TextRun> single_;
 };
 

@@ -141,10 +141,12 @@ void SdlWindowRenderer::RenderFrame(Player& player) {
     // The renderer runs in the player's late frame hook, where that player is the current one.
     const Camera* camera = Camera::main();
     world_ = SpriteRenderer::InDrawOrder(player);
-    const FrameView view{player, camera, painter_.width(), painter_.height(), world_};
+    UiDrawList::Collect(player, canvases_);
+    const FrameView view{player, camera, painter_.width(), painter_.height(), world_, canvases_};
     painter_.Clear(camera ? camera->backgroundColor() : Color::black());
     WorldPass::Draw(view, painter_);
     CanvasPass::Draw(view, painter_);
+    canvases_.clear();  // holds the UI's sprites and textures: not beyond the frame
     if (window_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, target_.get(), nullptr, nullptr);
@@ -183,6 +185,7 @@ void SdlWindowRenderer::Close() {
     painter_.Detach();
     target_.Reset();
     world_.clear();
+    canvases_.clear();
     if (renderer_) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Backend/WindowRenderer.h"
+#include "engine/UI/UiDrawList.h"
 #include "engine/sdl/SdlPainter.h"
 #include "engine/sdl/SdlSubsystem.h"
 #include "engine/sdl/SdlTextPainter.h"
@@ -20,7 +21,8 @@ namespace Engine::Sdl {
 
 // The SDL window and renderer. A frame is drawn in passes over a read-only view of the scene
 // (FrameView): clear with the main camera's background colour (black without a main camera), the
-// world (WorldPass), then the UI (CanvasPass).
+// world (WorldPass), then the UI (CanvasPass). Collecting the UI's drawing list first brings the
+// root canvases up to date with the screen (as every frame and ray-cast does).
 //
 // In a window the frame is drawn into a texture of the Screen's size that is then shown in the
 // window, so the last frame can be read back at any time (screenshots). Offscreen
@@ -74,6 +76,7 @@ private:
     SdlTexture target_;               // in a window: the canvas, shown after each frame
     SdlPainter painter_;
     std::vector<const SpriteRenderer*> world_;
+    std::vector<UiDrawCanvas> canvases_;
     std::int64_t frames_ = 0;
 };
 

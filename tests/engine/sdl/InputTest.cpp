@@ -7,6 +7,10 @@
 #include "engine/Backend/Backends.h"
 #include "engine/Input/Touch.h"
 #include "engine/Screen.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/InputField.h"
+#include "engine/UI/Label.h"
+#include "tests/engine/UiTestSupport.h"
 #include "tests/engine/sdl/SdlTestSupport.h"
 
 namespace {
@@ -43,6 +47,22 @@ SDL_Event TouchFinger(Uint32 type, SDL_FingerID finger, float u, float v, SDL_To
     e.tfinger.fingerId = finger;
     e.tfinger.x = u;
     e.tfinger.y = v;
+    return e;
+}
+
+SDL_Event Typed(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    return e;
+}
+
+SDL_Event Key(SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
     return e;
 }
 
@@ -209,6 +229,52 @@ TEST_F(InputTest, ClosingTheWindowQuitsInOrderThenTheBackEndsClose) {
         EXPECT_EQ(Engine::Sdl::SdlTexture::LiveCount(), 0);
         EXPECT_FALSE(Engine::Backends::window().isOpen()) << "the headless renderer is back";
     }
+}
+
+// A tap on the field focuses it (the press and the release a frame apart); typing and backspace
+// reach it while it is focused, and SDL's text input runs exactly then.
+TEST_F(InputTest, TypedTextReachesTheFocusedFieldAndTextInputFollowsTheFocus) {
+    Engine::Scene::Create<Engine::EventSystem>("EventSystem");
+    auto* canvas = Engine::Scene::CreateObject("Canvas")->AddComponent<Engine::Canvas>();
+    Engine::Image* box = EngineTest::MakeImage("Field", canvas->transform(), {160, 40}, {0, 100});
+    auto* field = box->gameObject()->AddComponent<Engine::InputField>();
+    auto* shown = EngineTest::MakeRect("Text", box->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})
+                      ->gameObject()
+                      ->AddComponent<Engine::Label>();
+    field->textComponent(shown);
+    field->characterLimit(6);
+    Frames(1);
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no field is focused";
+    EXPECT_FALSE(platform.input().textInput());
+    Deliver({Typed("lost")});
+    EXPECT_EQ(field->text(), "");
+
+    // The field is at pixels 20..180 by 80..120 from the top.
+    Deliver({MouseButton(SDL_MOUSEBUTTONDOWN, 100, 100)});
+    Deliver({MouseButton(SDL_MOUSEBUTTONUP, 100, 100)});
+    ASSERT_TRUE(field->isFocused());
+    Frames(1);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    EXPECT_TRUE(platform.input().textInput());
+
+    Deliver({Typed("ab"), Typed("\xC3\xA9"), Key(SDLK_a), Typed("cd")});
+    EXPECT_EQ(field->text(),
+              "ab\xC3\xA9"
+              "cd");
+    EXPECT_EQ(shown->text(), field->text());
+    Deliver({Key(SDLK_BACKSPACE), Key(SDLK_BACKSPACE, true), Key(SDLK_BACKSPACE, true)});
+    EXPECT_EQ(field->text(), "ab") << "one character a press, a held key repeating";
+    Deliver({Typed("0123456789")});
+    EXPECT_EQ(field->text(), "ab0123") << "up to the field's limit";
+
+    // A press elsewhere ends the edit: text input stops and typing goes nowhere.
+    Deliver({MouseButton(SDL_MOUSEBUTTONDOWN, 100, 350)});
+    Deliver({MouseButton(SDL_MOUSEBUTTONUP, 100, 350)});
+    EXPECT_FALSE(field->isFocused());
+    Frames(1);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    Deliver({Typed("zz"), Key(SDLK_BACKSPACE)});
+    EXPECT_EQ(field->text(), "ab0123");
 }
 
 }  // namespace

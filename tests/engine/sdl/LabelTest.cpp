@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,48 +17,8 @@ using Engine::Rect;
 using Engine::TextAlignment;
 using Engine::Sdl::TextRun;
 
-// The pixels of a picture that match, in screen pixels (y up): how many, where, and the longest
-// count on one row.
-struct Found {
-    int count = 0;
-    float xMin = 1e9f, xMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
-    int bestRowCount = 0;
-    float bestRowY = 0;
-    int bands = 0;  // runs of rows that have matches (lines of text without descenders)
-    float width() const { return xMax - xMin; }
-    float height() const { return yMax - yMin; }
-    float centerX() const { return (xMin + xMax) * 0.5f; }
-    float centerY() const { return (yMin + yMax) * 0.5f; }
-};
-
-Found Find(const SdlTest::Picture& picture, const std::function<bool(Color32)>& match) {
-    Found f;
-    bool previousRow = false;
-    for (int row = 0; row < picture.height(); ++row) {
-        int inRow = 0;
-        const float y = static_cast<float>(picture.height() - row) - 0.5f;
-        for (int column = 0; column < picture.width(); ++column) {
-            if (match(picture.Pixel(column, row))) {
-                const float x = column + 0.5f;
-                ++f.count;
-                ++inRow;
-                f.xMin = std::min(f.xMin, x);
-                f.xMax = std::max(f.xMax, x);
-                f.yMin = std::min(f.yMin, y);
-                f.yMax = std::max(f.yMax, y);
-            }
-        }
-        if (inRow > 0 && !previousRow) {
-            ++f.bands;
-        }
-        previousRow = inRow > 0;
-        if (inRow > f.bestRowCount) {
-            f.bestRowCount = inRow;
-            f.bestRowY = y;
-        }
-    }
-    return f;
-}
+using SdlTest::Find;
+using SdlTest::Found;
 
 bool Bright(Color32 c) {
     return c.r > 160 && c.g > 160 && c.b > 160;
