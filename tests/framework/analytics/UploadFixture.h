@@ -56,6 +56,9 @@ protected:
         config = std::make_shared<SDK::ZVAConfig>(true);
         config->SetApplicationId("com.corvane.tessara").SetUserId("user-1").SetApplicationVersion("1.4.0");
         server.Post("/", [this](const httplib::Request&, httplib::Response& res) { Serve(res); });
+        // An answer's head and body go out at once, not the body after the client's delayed
+        // acknowledgement of the head (tens of milliseconds an upload on loopback).
+        server.Http().set_tcp_nodelay(true);
     }
     void TearDown() override {
         Release();
