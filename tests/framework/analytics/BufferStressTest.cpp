@@ -1,7 +1,7 @@
 // Eight threads hand records to a threaded buffer while the main thread steps frames and the
-// server accepts, refuses, garbles or stalls at random; then the buffer is destroyed with work in
-// hand, and a new one over the same file sends the rest. Nothing is lost, nothing is twice in
-// the file, and only the upload in flight at the end may reach the server a second time.
+// server accepts, refuses, garbles or stalls (then accepts or refuses) at random; then the buffer
+// is destroyed with work in hand, and a new one over the same file sends the rest. Nothing is lost, nothing
+// is twice in the file, and only the upload in flight at the end may reach the server a second time.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/ScopeGuard.h"
 #include "engine/Scene.h"
 #include "framework/analytics/BufferAsync.h"
 #include "framework/analytics/BufferAsyncThreadOptimized.h"
@@ -28,9 +29,10 @@ using SDK::Enums::BufferType;
 
 constexpr int kProducers = 8;
 constexpr int kRecordsEach = 100;
-// Frames of 2 ms; an upload times out after 300 of them, far beyond any answer but a stall.
+// Frames of 2 ms; a stalled answer comes 100 frames late. Uploads never time out here (that would
+// make an accepted answer that came late a failure, and its retry a second acceptance).
 constexpr float kFrameSeconds = 0.002f;
-constexpr int kTimeoutFrames = 300;
+constexpr int kStallFrames = 100;
 
 class BufferStressTest : public UploadFixture, public ::testing::WithParamInterface<BufferType> {
 protected:
@@ -47,9 +49,10 @@ TEST_P(BufferStressTest, ProducersFramesAndAFickleServerLoseNothingAndDuplicateO
     std::mt19937 answers(7);
     std::map<std::string, int> accepted;
     std::atomic<bool> alwaysOk{false};
-    // The frames stepped so far: a stall outlasts the upload time-out in frames, however slowly
-    // the machine runs them.
+    // The frames stepped so far: a stall lasts as many frames, however slowly the machine runs them.
     std::atomic<int> frame{0};
+    // The handlers use what is above: the server stops (and waits for them) before it goes.
+    Base::ScopeGuard stopServer([this] { server.Stop(); });
     server.Post("/stress", [&](const httplib::Request& req, httplib::Response& res) {
         const SDK::Event ev = SDK::Event::FromJson(req.body);
         const std::string id = IdOf(ev);
@@ -58,24 +61,23 @@ TEST_P(BufferStressTest, ProducersFramesAndAFickleServerLoseNothingAndDuplicateO
             std::lock_guard lock(mutex);
             roll = alwaysOk ? 0 : answers() % 100;
         }
-        if (roll < 60) {
+        if (roll >= 90) {
+            const int until = frame + kStallFrames;
+            while (frame < until && !server.Hold(1ms)) {
+            }
+        }
+        if (roll < 55 || (roll >= 90 && roll < 95)) {
             std::lock_guard lock(mutex);
             ++accepted[id];
             res.set_content("ok", "text/plain");
-        } else if (roll < 75) {
+        } else if (roll < 75 || roll >= 95) {
             res.status = 500;
-        } else if (roll < 98) {
-            res.set_content("OK\n", "text/plain");
         } else {
-            const int until = frame + kTimeoutFrames + 100;
-            while (frame < until && !server.Hold(1ms)) {
-            }
-            res.status = 500;
+            res.set_content("OK\n", "text/plain");
         }
     });
     server.Start();
     SDK::AnalyticsSettings::AnalyticsUrlProd(server.Url("/stress"));
-    SDK::AnalyticsSettings::UploadTimeoutSeconds(kTimeoutFrames * kFrameSeconds);
 
     auto buffer = NewBuffer();
     std::atomic<int> running{kProducers};
@@ -141,7 +143,6 @@ TEST_P(BufferStressTest, ProducersFramesAndAFickleServerLoseNothingAndDuplicateO
 
     // The next start, against a server that accepts everything.
     alwaysOk = true;
-    SDK::AnalyticsSettings::UploadTimeoutSeconds(30.0);
     Engine::Scene::Destroy(adapter->gameObject());  // ends the upload in flight, unanswered
     Settle(5);
     buffer.reset();

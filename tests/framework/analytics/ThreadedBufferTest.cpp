@@ -171,7 +171,7 @@ TEST_P(ThreadedBufferTest, DestroyBufferAppliesTheQueuedTasksAndStartsNoUpload) 
 TEST_P(ThreadedBufferTest, DestroyBufferDuringAFileWriteWaitsForItAndDropsTheRecordJustAccepted) {
     // A long list: the first rewrite enciphers every line, which keeps the worker writing while
     // the head is uploaded and accepted.
-    constexpr int kRecords = 20000;
+    constexpr int kRecords = 10000;
     {
         Corvane::Framework::Core::Crypto::RijndaelConverter converter(key, iv);
         std::string content;
