@@ -549,9 +549,11 @@ std::string SeededBuffer(Client& client, int count) {
 }
 
 // Each round, in turn first: one BufferSync.Send on a fresh buffer over ten records whose head is
-// being uploaded (as the BufferSync case above), and one Send on the threaded buffer, which holds
-// the same ten records with its head's upload in flight (the fake back end never answers).
+// being uploaded (as the BufferSync case above), and a block of Sends on the threaded buffer, which
+// holds the same ten records with its head's upload in flight (the fake back end never answers),
+// so its Sends wait in the wait queue. The threaded side's figure is its time per call in a block.
 void BM_AnalyticsThreadedSendTenWaiting(benchmark::State& state) {
+    constexpr int kBlock = 20;
     const std::int64_t kind = state.range(0);
     Client client;
     const std::string tenRecords = SeededBuffer(client, 10);
@@ -569,29 +571,37 @@ void BM_AnalyticsThreadedSendTenWaiting(benchmark::State& state) {
         for (int frame = 0; frame < 100000 && player->RunningCoroutines() < 2; ++frame) {
             player->Step(0.016f);  // until the send loop has posted the head
         }
-        int i = 0;
+        int round = 0;
+        int made = 100;
         for (auto _ : state) {
             state.PauseTiming();
             PutFile(syncFile, tenRecords);
             std::optional<SDK::BufferSync> sync;
             sync.emplace("sync_buffer", client.config, adapter);
             sync->Persist();
-            SDK::Event forSync = client.Record(100 + i);
-            SDK::Event forThreaded = client.Record(100 + i);
+            SDK::Event forSync = client.Record(made++);
+            std::vector<SDK::Event> forThreaded;
+            for (int i = 0; i < kBlock; ++i) {
+                forThreaded.push_back(client.Record(made++));
+            }
             state.ResumeTiming();
             for (int side = 0; side < 2; ++side) {
-                const bool oursNow = (side == 0) == (i % 2 == 0);
+                const bool oursNow = (side == 0) == (round % 2 == 0);
                 const auto t0 = Clock::now();
                 if (oursNow) {
-                    threaded->Send(std::move(forThreaded));
+                    for (SDK::Event& ev : forThreaded) {
+                        threaded->Send(std::move(ev));
+                    }
+                    ours.push_back(Seconds(Clock::now() - t0) * 1e6 / kBlock);
                 } else {
                     sync->Send(std::move(forSync));
+                    peers.push_back(Seconds(Clock::now() - t0) * 1e6);
                 }
-                (oursNow ? ours : peers).push_back(Seconds(Clock::now() - t0) * 1e6);
             }
-            ++i;
+            ++round;
             state.PauseTiming();
             sync.reset();
+            forThreaded.clear();
             state.ResumeTiming();
         }
         threaded->DestroyBuffer();
@@ -608,11 +618,7 @@ void BM_AnalyticsThreadedSendTenWaiting(benchmark::State& state) {
          send, "us", Bench::Target::AtMost(2), "BufferSync.Send, same records (times ours)", peer / send,
          Bench::Target::AtLeast(20)});
 }
-BENCHMARK(BM_AnalyticsThreadedSendTenWaiting)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(2000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalyticsThreadedSendTenWaiting)->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // Sends each record once the previous one left the buffer, frames back to back; the seconds.
 template <class Buffer>
@@ -786,6 +792,8 @@ void BM_AnalyticsThreadedBacklog1000Drain(benchmark::State& state) {
     state.counters["sync_records_per_s"] = peer;
     state.counters["frame_ms_p99"] = p99;
     state.counters["sync_frame_ms_p99"] = peerP99;
+    state.counters["frame_ms_max"] = Bench::Percentile(oursFrames, 1.0);
+    state.counters["sync_frame_ms_max"] = Bench::Percentile(peerFrames, 1.0);
     const std::string name = std::string("analytics: ") + ThreadedName(kind) + ", backlog of 1,000 drained";
     Bench::Report({name, ours, "records/s", Bench::Target::Any(), "BufferSync, same run", ours / peer,
                    Bench::Target::AtLeast(0.8)});

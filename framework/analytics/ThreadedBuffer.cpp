@@ -1,5 +1,6 @@
 #include "framework/analytics/ThreadedBuffer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -232,7 +233,10 @@ void ThreadedBuffer::ClearPendingSend() {
 }
 
 void ThreadedBuffer::WakeWorker() {
-    if (_wait != WorkerWait::Sleep) {
+    // Called after every change that may let a task run. When none can run yet, the change that
+    // will let one run wakes the worker itself: of two changes made at once, each looks after its
+    // own, so one of them sees both.
+    if (_wait != WorkerWait::Sleep || !HasRunnableTask()) {
         return;
     }
     // Taking the lock orders the change before the worker's next look at its predicate: either
@@ -319,8 +323,11 @@ void ThreadedBuffer::OnSuccess() {
         _isInProgress = false;
         _processSendEventTask = false;
         MoveWaitingTasks();
-        // The list still counts the accepted head until the worker removes it.
-        if (_bufferCount > 0) {
+        // Records stay besides the accepted ones still to be removed (read in this order, a
+        // removal in between can only make the count too high: one Send too many does nothing).
+        const std::size_t listed = _bufferCount;
+        const std::size_t removing = static_cast<std::size_t>(std::max(0, _removalsPending.load()));
+        if (listed > removing) {
             ++_queuedTasks;
             _taskQueue.Enqueue(BufferTask(BufferTaskType::Send, std::nullopt));
         }

@@ -17,8 +17,7 @@
 
 #include "base/ScopeGuard.h"
 #include "engine/Scene.h"
-#include "framework/analytics/BufferAsync.h"
-#include "framework/analytics/BufferAsyncThreadOptimized.h"
+#include "tests/framework/analytics/ThreadedBufferSupport.h"
 #include "tests/framework/analytics/UploadFixture.h"
 
 namespace {
@@ -37,10 +36,7 @@ constexpr int kStallFrames = 100;
 class BufferStressTest : public UploadFixture, public ::testing::WithParamInterface<BufferType> {
 protected:
     std::unique_ptr<ThreadedBuffer> NewBuffer() {
-        if (GetParam() == BufferType::Async) {
-            return std::make_unique<SDK::BufferAsync>("buffer", config, adapter);
-        }
-        return std::make_unique<SDK::BufferAsyncThreadOptimized>("buffer", config, adapter);
+        return NewThreadedBuffer(GetParam(), "buffer", config, adapter);
     }
 };
 
@@ -168,11 +164,6 @@ TEST_P(BufferStressTest, ProducersFramesAndAFickleServerLoseNothingAndDuplicateO
     RecordProperty("left_in_the_file", static_cast<int>(inFile.size()));
 }
 
-std::string BufferName(const ::testing::TestParamInfo<BufferType>& info) {
-    return info.param == BufferType::Async ? "Async" : "AsyncThreadOptimized";
-}
-
-INSTANTIATE_TEST_SUITE_P(Threaded, BufferStressTest,
-                         ::testing::Values(BufferType::Async, BufferType::AsyncThreadOptimized), BufferName);
+INSTANTIATE_TEST_SUITE_P(Threaded, BufferStressTest, kThreadedBufferTypes, BufferTypeName);
 
 }  // namespace

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "engine/Scene.h"
-#include "framework/analytics/BufferAsync.h"
-#include "framework/analytics/BufferAsyncThreadOptimized.h"
 #include "framework/analytics/EventFactory.h"
 #include "framework/analytics/Libraries/File/DictionaryFile.h"
 #include "framework/analytics/Session.h"
 #include "framework/core/Crypto/RijndaelConverter.h"
+#include "tests/framework/analytics/ThreadedBufferSupport.h"
 #include "tests/framework/analytics/UploadFixture.h"
 
 namespace {
@@ -35,10 +34,7 @@ protected:
     }
 
     std::unique_ptr<ThreadedBuffer> NewBuffer(const std::string& file = "buffer") {
-        if (GetParam() == BufferType::Async) {
-            return std::make_unique<SDK::BufferAsync>(file, config, adapter);
-        }
-        return std::make_unique<SDK::BufferAsyncThreadOptimized>(file, config, adapter);
+        return NewThreadedBuffer(GetParam(), file, config, adapter);
     }
 
     // Waits, without stepping frames, until the condition holds or 30 s of real time passed.
@@ -258,11 +254,6 @@ TEST_P(ThreadedBufferTest, WithTheAdapterGoneLaterRecordsStillReachTheFile) {
     EXPECT_TRUE(buffer->HasPendingEvents());
 }
 
-std::string BufferName(const ::testing::TestParamInfo<BufferType>& info) {
-    return info.param == BufferType::Async ? "Async" : "AsyncThreadOptimized";
-}
-
-INSTANTIATE_TEST_SUITE_P(Threaded, ThreadedBufferTest,
-                         ::testing::Values(BufferType::Async, BufferType::AsyncThreadOptimized), BufferName);
+INSTANTIATE_TEST_SUITE_P(Threaded, ThreadedBufferTest, kThreadedBufferTypes, BufferTypeName);
 
 }  // namespace
