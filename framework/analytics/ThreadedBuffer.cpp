@@ -60,9 +60,9 @@ ThreadedBuffer::ThreadedBuffer(const std::string& bufferFile, std::shared_ptr<ZV
     _queueRunning = true;
     _taskQueueThread = Core::Threading::ThreadUtils::RunOnThread([this] { RunWorker(); });
     try {
+        // The loop ends by itself, with the buffer or with the adapter's object.
         if (adapter != nullptr) {
-            (void)adapter->StartCoroutine(
-                SendLoop(_self));  // it ends by itself, with the buffer or the adapter
+            (void)adapter->StartCoroutine(SendLoop(_self));
         }
     } catch (...) {
         StopWorker();  // no destructor runs for a buffer that was never made
@@ -273,7 +273,7 @@ Engine::Coroutine ThreadedBuffer::SendLoop(std::weak_ptr<ThreadedBuffer*> self) 
 }
 
 void ThreadedBuffer::SendFirstInQueue() {
-    // The worker waits on the mark meanwhile, so it holds no lock and changes nothing here.
+    // The worker is held by the mark meanwhile: it takes no lock and changes nothing.
     std::optional<Event> head;
     if (!_isInProgress) {
         if (_removalsPending > 0) {

@@ -32,8 +32,9 @@ namespace Corvane::Framework::Services::Analytics::SDK {
 // ends; the accepted path puts RemoveHead and Persist into the priority queue, which the worker
 // empties before the task queue. A Send task the worker takes holds it until the send loop, a
 // frame-driven task on the scene adapter, has started the head on the main thread (one upload at
-// a time, oldest first, exactly as BufferSync). The file and its format are BufferSync's; every
-// Persist rewrites it atomically. Records are buffered as built: the payload is not touched.
+// a time, oldest first, exactly as BufferSync); without a send loop (no adapter, or its object is
+// gone) a Send holds nothing. The file and its format are BufferSync's; every Persist rewrites it
+// atomically. Records are buffered as built: the payload is not touched.
 //
 // The list is changed by the worker only and read by the main thread under one lock; the main
 // thread copies the head before posting it. Send, Persist, KickQueue and HasPendingEvents may be
