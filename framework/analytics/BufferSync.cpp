@@ -1,22 +1,16 @@
 #include "framework/analytics/BufferSync.h"
 
-#include <exception>
 #include <stdexcept>
 #include <utility>
 
 #include "engine/Application.h"
 #include "framework/analytics/Adapters/HttpAdapter.h"
-#include "framework/analytics/AnalyticsErrors.h"
 #include "framework/analytics/AnalyticsSettings.h"
 #include "framework/analytics/Libraries/EventUtils.h"
-#include "framework/analytics/Libraries/File/AtomicFile.h"
-#include "framework/core/Crypto/CryptoError.h"
-#include "framework/core/File/EncryptedLocalReader.h"
 
 namespace Corvane::Framework::Services::Analytics::SDK {
 
 using Libraries::EventUtils;
-using Libraries::File::AtomicFile;
 
 std::string BufferSync::EncryptionKey() {
     return AnalyticsSettings::EncryptionKey();
@@ -36,6 +30,7 @@ BufferSync::BufferSync(const std::string& bufferFile, std::shared_ptr<ZVAConfig>
     }
     _logger.Info("Buffer created");
     _filename = Engine::Application::persistentDataPath() + "/" + bufferFile;
+    _file.emplace(_filename, _logger);
     _adapter = adapter;
     _config = std::move(config);
     LoadFromFile();
@@ -66,46 +61,8 @@ bool BufferSync::HasPendingEvents() const {
     return !_buffer.empty();
 }
 
-Core::Crypto::RijndaelConverter& BufferSync::Converter() {
-    if (!_converter) {
-        _converter.emplace(EncryptionKey(), EncryptionIV());
-    }
-    return *_converter;
-}
-
 void BufferSync::LoadFromFile() {
-    // A temporary left by a rewrite that was killed part way holds a list that is not the file's
-    // (the new one before the swap, the old one after it); the file itself is whole.
-    (void)AtomicFile::RemoveIfPresent(_filename + ".tmp");  // one that stays is replaced by the next rewrite
-    try {
-        Core::File::EncryptedLocalReader reader(_filename, EncryptionKey(), EncryptionIV());
-        std::size_t lineNumber = 0;
-        for (;;) {
-            std::optional<std::string> line;
-            try {
-                line = reader.ReadLine();
-            } catch (const Core::Crypto::CryptoError& e) {
-                // The reader has consumed the line; the next one is read as usual.
-                _logger.Error("Skipped line {0} of the buffer: it is not a readable record", ++lineNumber, e);
-                continue;
-            }
-            if (!line) {
-                break;
-            }
-            ++lineNumber;
-            if (line->empty()) {
-                continue;
-            }
-            try {
-                _buffer.push_back(Entry{Event::FromJson(*line), {}});
-            } catch (const EventFormatError& e) {
-                _logger.Error("Skipped line {0} of the buffer: it is not a readable record", lineNumber, e);
-            }
-        }
-        reader.Close();
-    } catch (const std::exception& e) {
-        _logger.Error("Failed to load from buffer", e);
-    }
+    _file->Load(_buffer);
 }
 
 void BufferSync::SendFirstInQueue() {
@@ -154,25 +111,7 @@ void BufferSync::OnFailure() {
 }
 
 void BufferSync::WriteToFile() {
-    try {
-        Core::Crypto::RijndaelConverter& converter = Converter();
-        std::size_t size = 0;
-        for (Entry& entry : _buffer) {
-            if (entry.line.empty()) {
-                entry.line = converter.Encrypt(entry.event.ToJson());
-            }
-            size += entry.line.size() + 1;
-        }
-        std::string content;
-        content.reserve(size);
-        for (const Entry& entry : _buffer) {
-            content += entry.line;
-            content.push_back('\n');
-        }
-        AtomicFile::Replace(_filename, content);
-    } catch (const std::exception& e) {
-        _logger.Error("Failed to write buffer to file", e);
-    }
+    _file->Write(_buffer);
 }
 
 }  // namespace Corvane::Framework::Services::Analytics::SDK

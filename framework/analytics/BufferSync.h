@@ -10,8 +10,8 @@
 #include "engine/Object.h"
 #include "framework/analytics/AbstractBuffer.h"
 #include "framework/analytics/Adapters/SceneAdapter.h"
+#include "framework/analytics/Libraries/File/BufferFile.h"
 #include "framework/analytics/ZVAConfig.h"
-#include "framework/core/Crypto/RijndaelConverter.h"
 #include "framework/core/Logging/Logger.h"
 
 namespace Corvane::Framework::Services::Analytics::SDK {
@@ -49,18 +49,13 @@ public:
     const std::string& FileName() const { return _filename; }
 
 private:
-    struct Entry {
-        Event event;
-        // The record's enciphered line as last written; empty when it must be made again.
-        std::string line;
-    };
+    using Entry = Libraries::File::BufferFile::Entry;
 
     void LoadFromFile();
     void SendFirstInQueue();
     void OnSuccess();
     void OnFailure();
     void WriteToFile();
-    Core::Crypto::RijndaelConverter& Converter();
 
     std::string _filename;
     std::deque<Entry> _buffer;
@@ -69,7 +64,7 @@ private:
     std::shared_ptr<ZVAConfig> _config;
     Logging::Logger& _logger;
     std::string _isSdkOnline;
-    std::optional<Core::Crypto::RijndaelConverter> _converter;
+    std::optional<Libraries::File::BufferFile> _file;
     // Uploads in flight hold it weakly: a callback that outlives the buffer does nothing.
     std::shared_ptr<BufferSync*> _self;
 };

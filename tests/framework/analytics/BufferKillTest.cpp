@@ -1,8 +1,8 @@
-// A child process hands records to the buffer against a server here that accepts, refuses,
-// answers garbage or stalls at random, and is killed at random moments. After every kill the
-// store and the buffer over the same folder load whole, every record the child handed over is at
-// the server or in the file, none is twice in the file, and a record reaches the server a second
-// time only when the kill fell inside its upload.
+// A child process hands records to a buffer (each of the three kinds in turn) against a server
+// here that accepts, refuses, answers garbage or stalls at random, and is killed at random moments. After
+// every kill the store and the buffer over the same folder load whole, every record the child handed over is
+// at the server or in the file, none is twice in the file, and a record reaches the server a second time only
+// when the kill fell inside its upload.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -54,7 +54,8 @@ struct Child {
 };
 
 // Starts the child with the settings in its environment and waits until it is ready.
-Child StartChild(const fs::path& program, const std::vector<std::string>& environment, int round) {
+Child StartChild(const fs::path& program, const std::vector<std::string>& environment, int round,
+                 const std::string& kind) {
     Child child;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
@@ -72,8 +73,8 @@ Child StartChild(const fs::path& program, const std::vector<std::string>& enviro
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        ::execle(program.c_str(), program.c_str(), roundText.c_str(), static_cast<char*>(nullptr),
-                 envp.data());
+        ::execle(program.c_str(), program.c_str(), roundText.c_str(), kind.c_str(),
+                 static_cast<char*>(nullptr), envp.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -120,9 +121,10 @@ std::vector<std::string> HandedOver(int fd) {
     return ids;
 }
 
-class BufferKillTest : public AnalyticsFixture {};
+// The buffer kind as the child takes it.
+class BufferKillTest : public AnalyticsFixture, public ::testing::WithParamInterface<std::string> {};
 
-TEST_F(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItCut) {
+TEST_P(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItCut) {
     const fs::path program = ChildProgram();
     ASSERT_TRUE(fs::exists(program)) << program;
 
@@ -167,6 +169,7 @@ TEST_F(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItC
             res.status = 500;
         }
     });
+    server.Http().set_tcp_nodelay(true);  // an answer goes out whole, not waiting for an acknowledgement
     server.Start();
 
     const std::vector<std::string> environment = {
@@ -191,7 +194,7 @@ TEST_F(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItC
             std::lock_guard lock(mutex);
             round = r;
         }
-        Child child = StartChild(program, environment, r);
+        Child child = StartChild(program, environment, r, GetParam());
         ASSERT_GT(child.pid, 0) << "the child did not start in round " << r;
         std::this_thread::sleep_for(std::chrono::milliseconds(lifeMillis(random)));
         ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
@@ -213,7 +216,7 @@ TEST_F(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItC
             ASSERT_GE(index, 1) << "round " << r;
             lastIndex = index;
         }
-        // A new buffer over the same folder loads every line.
+        // A new buffer over the same folder loads every line (every kind keeps the same file).
         {
             Engine::Player player;
             Engine::WebBackend::Install(std::make_shared<Engine::WebFakeBackend>());
@@ -265,5 +268,8 @@ TEST_F(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItC
     RecordProperty("largest_file", static_cast<int>(filled));
     RecordProperty("last_session_index", static_cast<int>(lastIndex));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BufferKillTest, ::testing::Values("sync", "async", "optimized"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

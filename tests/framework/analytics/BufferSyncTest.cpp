@@ -131,7 +131,11 @@ TEST_F(BufferSyncTest, EveryServerFaultKeepsTheHeadAndOkThenBringsEachRecordOnce
         const std::size_t before = server.RequestCount();
         Log().Clear();
         buffer->KickQueue();
-        // A stall ends by the time-out, in frame time: half-second frames make it quick.
+        // A stall ends by the time-out, in frame time: half-second frames make it quick, once the
+        // server holds the upload (a loaded machine may take longer than those few frames).
+        if (stall) {
+            ASSERT_TRUE(StepUntil([&] { return server.RequestCount() == before + 1; }));
+        }
         ASSERT_TRUE(StepUntil([&] { return Warnings() == 1; }, stall ? 0.5f : 0.001f));
         EXPECT_TRUE(Logged(Engine::LogType::Warning, c.code)) << Log().Lines(Engine::LogType::Warning)[0];
         EXPECT_EQ(server.RequestCount(), before + (refused ? 0 : 1));

@@ -42,6 +42,7 @@ enum class Answer {
     ResetMidBody,  // 200, a body of 100 bytes announced, the connection dropped after "ok"
     Stall,         // nothing until the server stops, then 500
     Held,          // waits until Release(), then 200 "ok"
+    HeldFailing,   // waits until Release(), then 500
 };
 
 class UploadFixture : public AnalyticsFixture {
@@ -55,6 +56,9 @@ protected:
         config = std::make_shared<SDK::ZVAConfig>(true);
         config->SetApplicationId("com.corvane.tessara").SetUserId("user-1").SetApplicationVersion("1.4.0");
         server.Post("/", [this](const httplib::Request&, httplib::Response& res) { Serve(res); });
+        // An answer's head and body go out at once, not the body after the client's delayed
+        // acknowledgement of the head (tens of milliseconds an upload on loopback).
+        server.Http().set_tcp_nodelay(true);
     }
     void TearDown() override {
         Release();
@@ -81,6 +85,8 @@ protected:
     }
     // Lets the uploads held by Answer::Held be answered.
     void Release() { released_ = true; }
+    // The next uploads answered Held or HeldFailing wait again, until the next Release().
+    void Rearm() { released_ = false; }
 
     // Called by the server on its own thread for each upload, after it was recorded.
     std::function<void()> onRequest;
@@ -204,7 +210,11 @@ private:
                 res.status = 500;
                 return;
             case Answer::Held:
+            case Answer::HeldFailing:
                 while (!released_ && !server.Hold(5ms)) {
+                }
+                if (answer == Answer::HeldFailing) {
+                    res.status = 500;
                 }
                 res.set_content("ok", "text/plain");
                 return;
