@@ -25,7 +25,8 @@ public:
 
     // Ignored for a null value, an empty key or a key already registered; otherwise stored and
     // logged at Debug.
-    void RegisterAttributionProviderEvent(const std::string& eventKey, const ::Base::Value& eventValue) override;
+    void RegisterAttributionProviderEvent(const std::string& eventKey,
+                                          const ::Base::Value& eventValue) override;
 
     bool IsEnabled() const { return enabled_; }
     const AttributionEventMap& RegisteredEvents() const { return eventMap_; }

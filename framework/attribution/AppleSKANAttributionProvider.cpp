@@ -53,7 +53,8 @@ AppleSKANAttributionProvider::AppleSKANAttributionProvider(
     IQNDLAttributionService* attributionService,
     std::shared_ptr<Persistence::IPersistencyService> persistencyService,
     std::shared_ptr<Analytics::IAnalyticsService> analyticsService, const AttributionDevice& device)
-    : AbstractAttributionProvider(attributionService, std::move(persistencyService), std::move(analyticsService)) {
+    : AbstractAttributionProvider(attributionService, std::move(persistencyService),
+                                  std::move(analyticsService)) {
     const AttributionDevice resolved = device.Resolved();
     epochSeconds_ = resolved.epochSeconds;
     skanBridge_ = resolved.skanBridge;
@@ -73,7 +74,8 @@ void AppleSKANAttributionProvider::Awake() {
         }
     }
     if (context.ContainsData(Consts::Context::Name, Consts::Context::KeySKANCustomEventMap)) {
-        const ::Base::Value map = context.GetData(Consts::Context::Name, Consts::Context::KeySKANCustomEventMap);
+        const ::Base::Value map =
+            context.GetData(Consts::Context::Name, Consts::Context::KeySKANCustomEventMap);
         if (const AttributionEventMap* events = map.TryGet<AttributionEventMap>()) {
             for (const auto& [key, value] : *events) {
                 RegisterAttributionProviderEvent(key, value);
@@ -87,10 +89,13 @@ void AppleSKANAttributionProvider::Awake() {
         attributionSystemVersion_ = core->AppAttributionData()->AttributionSystemVersion;
         enabled_ = attributionSystemVersion_ == QNDLAttributionSystemVersion::Version2;
         if (enabled_) {
-            Log().Info("Attribution system is persisted as Version 2, so AppleSKANAttributionProvider is enabled...");
+            Log().Info(
+                "Attribution system is persisted as Version 2, so AppleSKANAttributionProvider is "
+                "enabled...");
         } else if (attributionSystemVersion_ == QNDLAttributionSystemVersion::Version1) {
             Log().Info(
-                "Attribution system is persisted as Version 1, so AppleSKANAttributionProvider is disabled...");
+                "Attribution system is persisted as Version 1, so AppleSKANAttributionProvider is "
+                "disabled...");
         }
     }
 }
@@ -149,10 +154,12 @@ bool AppleSKANAttributionProvider::SendAttributionProviderEvent(const std::strin
     return updated;
 }
 
-void AppleSKANAttributionProvider::SendRevenueEvent(std::int32_t /*amount*/, const std::string& /*isoCurrencyCode*/,
+void AppleSKANAttributionProvider::SendRevenueEvent(std::int32_t /*amount*/,
+                                                    const std::string& /*isoCurrencyCode*/,
                                                     const EventParameters* /*parameters*/) {
     Log().Debug(
-        "SendRevenueEvent called... AppleSKANAttributionProvider does not support tracking revenue, so skipping "
+        "SendRevenueEvent called... AppleSKANAttributionProvider does not support tracking revenue, so "
+        "skipping "
         "this call");
 }
 
@@ -175,7 +182,8 @@ bool AppleSKANAttributionProvider::IsAttributionWindowCompleted() {
             return false;
         }
     }
-    if (data_->AttributionStatus != QNDLAttributionStatus::Attributed && data_->EstimatedAttributionTimestamp > 0) {
+    if (data_->AttributionStatus != QNDLAttributionStatus::Attributed &&
+        data_->EstimatedAttributionTimestamp > 0) {
         data_->AttributionStatus = QNDLAttributionStatus::Attributed;
         // A failed write is logged; the record is Attributed in memory all the same.
         (void)PersistData();
@@ -187,8 +195,8 @@ std::int64_t AppleSKANAttributionProvider::GetAttributionWindowTimeLeft() {
     if (!data_) {
         return -1;
     }
-    return SaturatingSub(SaturatingAdd(data_->SKANAttributionProcessStartTimestamp, attributionWindowTimeLimit_),
-                         Now());
+    return SaturatingSub(
+        SaturatingAdd(data_->SKANAttributionProcessStartTimestamp, attributionWindowTimeLimit_), Now());
 }
 
 bool AppleSKANAttributionProvider::SendUpdateConversionValue(std::int32_t conversionValue) {
@@ -198,7 +206,8 @@ bool AppleSKANAttributionProvider::SendUpdateConversionValue(std::int32_t conver
     const char* reason = nullptr;
     if (!IsUsable()) {
         LogNotStarting();
-        reason = IsEnabledAndSupported() ? Helper::ReasonAttributionWindowCompleted : Helper::ReasonNotSupported;
+        reason =
+            IsEnabledAndSupported() ? Helper::ReasonAttributionWindowCompleted : Helper::ReasonNotSupported;
     } else if (data_ && current < conversionValue) {
         Log().Debug("SendUpdateConversionValue called with conversion value:{0}", conversionValue);
         skanBridge_->QNDL_AppleSKAN_UpdateConversionValue(conversionValue);

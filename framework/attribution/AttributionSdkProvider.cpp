@@ -6,10 +6,12 @@
 
 namespace Corvane::Framework::Services::Attribution {
 
-AttributionSdkProvider::AttributionSdkProvider(IQNDLAttributionService* attributionService,
-                                               std::shared_ptr<Persistence::IPersistencyService> persistencyService,
-                                               std::shared_ptr<Analytics::IAnalyticsService> analyticsService)
-    : AbstractAttributionProvider(attributionService, std::move(persistencyService), std::move(analyticsService)),
+AttributionSdkProvider::AttributionSdkProvider(
+    IQNDLAttributionService* attributionService,
+    std::shared_ptr<Persistence::IPersistencyService> persistencyService,
+    std::shared_ptr<Analytics::IAnalyticsService> analyticsService)
+    : AbstractAttributionProvider(attributionService, std::move(persistencyService),
+                                  std::move(analyticsService)),
       implementationEventDelegate_(
           [this](const Analytics::AnalyticsImplementationEvent& ev) { OnImplementationEventReceived(ev); }) {}
 
@@ -35,7 +37,8 @@ bool AttributionSdkProvider::SendAttributionProviderEvent(const std::string& /*e
 void AttributionSdkProvider::SendRevenueEvent(std::int32_t /*amount*/, const std::string& /*isoCurrencyCode*/,
                                               const EventParameters* /*parameters*/) {}
 
-void AttributionSdkProvider::OnImplementationEventReceived(const Analytics::AnalyticsImplementationEvent& ev) {
+void AttributionSdkProvider::OnImplementationEventReceived(
+    const Analytics::AnalyticsImplementationEvent& ev) {
     if (ev.Type() != EventTypeSKANConversionValueUpdate) {
         return;
     }

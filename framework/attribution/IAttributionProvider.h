@@ -25,7 +25,8 @@ public:
     virtual void Start() = 0;
     virtual void Destroy() = 0;
     virtual std::string GetProviderId() = 0;
-    virtual void RegisterAttributionProviderEvent(const std::string& eventKey, const ::Base::Value& eventValue) = 0;
+    virtual void RegisterAttributionProviderEvent(const std::string& eventKey,
+                                                  const ::Base::Value& eventValue) = 0;
     // Whether the provider acted on the key. parameters may be null.
     [[nodiscard]] virtual bool SendAttributionProviderEvent(const std::string& eventKey,
                                                             const EventParameters* parameters) = 0;

@@ -45,7 +45,8 @@ std::optional<QNDLAppleSKANAppAttributionProviderData> QNDLAppleSKANAppAttributi
         const std::optional<std::int32_t> status = AttributionRecordJson::Int32(*object, kStatus);
         const std::optional<bool> started = AttributionRecordJson::Bool(*object, kSkanStarted);
         const std::optional<std::int64_t> startTs = AttributionRecordJson::Int64(*object, kSkanTs);
-        const std::optional<std::int32_t> value = AttributionRecordJson::Int32(*object, kCurrentConversionValue);
+        const std::optional<std::int32_t> value =
+            AttributionRecordJson::Int32(*object, kCurrentConversionValue);
         if (!id || !ts || !status || !started || !startTs || !value) {
             return std::nullopt;
         }

@@ -88,7 +88,8 @@ std::int64_t QNDLAttributionService::GetFirstInstallTimestamp() {
     return appAttributionData_ ? appAttributionData_->FirstInstallTimestamp : -1;
 }
 
-void QNDLAttributionService::RegisterAttributionEvent(const std::string& providerId, const std::string& eventKey,
+void QNDLAttributionService::RegisterAttributionEvent(const std::string& providerId,
+                                                      const std::string& eventKey,
                                                       const ::Base::Value& defaultEventValue) {
     if (defaultEventValue.IsNull() || eventKey.empty()) {
         return;
@@ -106,7 +107,8 @@ void QNDLAttributionService::SendAttributionEvent(const std::string& eventKey,
     }
 }
 
-std::shared_ptr<IAttributionProvider> QNDLAttributionService::GetProvider(const std::string& providerId) const {
+std::shared_ptr<IAttributionProvider> QNDLAttributionService::GetProvider(
+    const std::string& providerId) const {
     const std::shared_ptr<IAttributionProvider>* provider = providers_.get(providerId);
     return provider ? *provider : nullptr;
 }
@@ -121,7 +123,8 @@ void QNDLAttributionService::ReadAttributionManagedBy() {
     if (!context.ContainsData(Consts::Context::Name, Consts::Context::KeyIOS14SKANManagedBy)) {
         return;
     }
-    const ::Base::Value value = context.GetData(Consts::Context::Name, Consts::Context::KeyIOS14SKANManagedBy);
+    const ::Base::Value value =
+        context.GetData(Consts::Context::Name, Consts::Context::KeyIOS14SKANManagedBy);
     if (const auto* owner = value.TryGet<IOS14SKANManagedByProvider>()) {
         ios14SKANAttributionManagedBy_ = *owner;
     } else if (const std::optional<std::int32_t> number = AttributionContextValues::Int32(value)) {
@@ -160,8 +163,8 @@ void QNDLAttributionService::SettleAppAttributionData() {
         }
         // Older than the record: attributed to the earliest date, and never again to the SKAdNetwork
         // window.
-        appAttributionData_ =
-            QNDLAppAttributionData{Consts::DefaultFirstInstallTimestamp, QNDLAttributionSystemVersion::Version1};
+        appAttributionData_ = QNDLAppAttributionData{Consts::DefaultFirstInstallTimestamp,
+                                                     QNDLAttributionSystemVersion::Version1};
     }
     // A failed write is logged; the service goes on with the record in memory.
     (void)PersistAppAttributionData();
@@ -172,8 +175,8 @@ bool QNDLAttributionService::PersistAppAttributionData() {
         return false;
     }
     try {
-        persistencyService_->SetString(Consts::PersistencyKeyAppAttributionData, appAttributionData_->ToJson(),
-                                       true);
+        persistencyService_->SetString(Consts::PersistencyKeyAppAttributionData,
+                                       appAttributionData_->ToJson(), true);
         return true;
     } catch (...) {
         logger().Error("Cannot persist app attribution data to disk, exception: {0}",

@@ -69,7 +69,9 @@ public:
 
     // The first-install record; none before Start and after Destroy.
     const std::optional<QNDLAppAttributionData>& AppAttributionData() const { return appAttributionData_; }
-    IOS14SKANManagedByProvider Ios14SKANAttributionManagedBy() const { return ios14SKANAttributionManagedBy_; }
+    IOS14SKANManagedByProvider Ios14SKANAttributionManagedBy() const {
+        return ios14SKANAttributionManagedBy_;
+    }
     // The registered provider of the id, or null.
     std::shared_ptr<IAttributionProvider> GetProvider(const std::string& providerId) const;
     // The ids of the registered providers, in registration order.

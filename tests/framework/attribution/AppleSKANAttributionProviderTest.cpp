@@ -56,7 +56,8 @@ protected:
         PutSetting(Consts::Context::KeySKANCustomEventMap, map);
     }
 
-    std::shared_ptr<AppleSKANAttributionProvider> Skan(const std::shared_ptr<Attr::QNDLAttributionService>& s) {
+    std::shared_ptr<AppleSKANAttributionProvider> Skan(
+        const std::shared_ptr<Attr::QNDLAttributionService>& s) {
         return std::dynamic_pointer_cast<AppleSKANAttributionProvider>(s->GetProvider("APPLE-SKAN20"));
     }
 
@@ -87,41 +88,43 @@ TEST_F(AppleSKANAttributionProviderTest, AFreshInstallReportsItsFirstStartInOrde
     const auto skan = Skan(service);
     ASSERT_TRUE(skan);
 
-    EXPECT_EQ(events,
-              (std::vector<PayloadTexts>{
-                  {{"event_name", "attr_skan"},
-                   {"method", "method_init"},
-                   {"cv", "-1"},
-                   {"attr_win_left", N(86399 - kStart)},
-                   {"attr_win_started", "-1"},
-                   {"est_attr_time", "-1"}},
-                  {{"event_name", "attr_skan"},
-                   {"method", "method_updatecv"},
-                   {"status", "attempt"},
-                   {"crr_cv", "-1"},
-                   {"new_cv", "0"}},
-                  {{"event_name", "attr_skan"},
-                   {"method", "method_updatecv"},
-                   {"status", "success"},
-                   {"cv", "0"},
-                   {"attr_win_left", "86400"},
-                   {"est_attr_time", N(kStart + kDay)}},
-              }));
+    EXPECT_EQ(events, (std::vector<PayloadTexts>{
+                          {{"event_name", "attr_skan"},
+                           {"method", "method_init"},
+                           {"cv", "-1"},
+                           {"attr_win_left", N(86399 - kStart)},
+                           {"attr_win_started", "-1"},
+                           {"est_attr_time", "-1"}},
+                          {{"event_name", "attr_skan"},
+                           {"method", "method_updatecv"},
+                           {"status", "attempt"},
+                           {"crr_cv", "-1"},
+                           {"new_cv", "0"}},
+                          {{"event_name", "attr_skan"},
+                           {"method", "method_updatecv"},
+                           {"status", "success"},
+                           {"cv", "0"},
+                           {"attr_win_left", "86400"},
+                           {"est_attr_time", N(kStart + kDay)}},
+                      }));
     EXPECT_EQ(bridge->Updates(), std::vector<std::string>{"0"});
     EXPECT_EQ(Stored(kSkanDataKey), "{\"id\":\"APPLE-SKAN20\",\"ts\":" + N(kStart + kDay) +
                                         ",\"status\":0,\"skanStarted\":true,\"skanTS\":" + N(kStart) +
                                         ",\"crrSkanConversionValue\":0}");
     // Persisted twice: with the value, then with the window marked open.
     EXPECT_EQ(std::count(persistence->flushedKeys.begin(), persistence->flushedKeys.end(), kSkanDataKey), 2);
-    EXPECT_THAT(ProviderLines(), Contains("DEBUG Preparing AppleSKANAttributionProvider to run for the first time..."));
     EXPECT_THAT(ProviderLines(),
-                Contains("INFO Attribution system is persisted as Version 2, so AppleSKANAttributionProvider is "
-                         "enabled..."));
+                Contains("DEBUG Preparing AppleSKANAttributionProvider to run for the first time..."));
+    EXPECT_THAT(
+        ProviderLines(),
+        Contains("INFO Attribution system is persisted as Version 2, so AppleSKANAttributionProvider is "
+                 "enabled..."));
 
     // A refused update reports its attempt and its failure with the record's numbers.
     events.clear();
     now += 100;
-    EXPECT_FALSE(service->GetProvider("APPLE-SKAN20")->SendAttributionProviderEvent(kFirstInstallKey, nullptr));
+    EXPECT_FALSE(
+        service->GetProvider("APPLE-SKAN20")->SendAttributionProviderEvent(kFirstInstallKey, nullptr));
     EXPECT_EQ(events, (std::vector<PayloadTexts>{
                           {{"event_name", "attr_skan"},
                            {"method", "method_updatecv"},
@@ -258,12 +261,12 @@ TEST_F(AppleSKANAttributionProviderTest, StoredRecordsOpenOrKeepTheWindow) {
     struct Case {
         const char* name;
         std::string stored;
-        bool opensWindow;         // a first-install send at this start
+        bool opensWindow;                    // a first-install send at this start
         Attr::QNDLAttributionStatus status;  // afterwards
     };
     const std::string completedWithoutEstimate =
-        "{\"id\":\"APPLE-SKAN20\",\"ts\":-1,\"status\":0,\"skanStarted\":true,\"skanTS\":" + N(kStart - 2 * kDay) +
-        ",\"crrSkanConversionValue\":3}";
+        "{\"id\":\"APPLE-SKAN20\",\"ts\":-1,\"status\":0,\"skanStarted\":true,\"skanTS\":" +
+        N(kStart - 2 * kDay) + ",\"crrSkanConversionValue\":3}";
     const std::string notStarted =
         "{\"id\":\"APPLE-SKAN20\",\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":-1,"
         "\"crrSkanConversionValue\":-1}";
@@ -281,12 +284,13 @@ TEST_F(AppleSKANAttributionProviderTest, StoredRecordsOpenOrKeepTheWindow) {
         Restart();
         PutGameSettings();
         user->firstInstall = false;
-        persistence->SetString("qndl-attribution-app-data", "{\"fit\":" + N(kStart - 10) + ",\"systemVersion\":2}",
-                               false);
+        persistence->SetString("qndl-attribution-app-data",
+                               "{\"fit\":" + N(kStart - 10) + ",\"systemVersion\":2}", false);
         persistence->SetString(kSkanDataKey, c.stored, false);
         persistence->flushedKeys.clear();
         const auto skan = Skan(Launch());
-        EXPECT_EQ(bridge->Updates(), c.opensWindow ? std::vector<std::string>{"0"} : std::vector<std::string>{});
+        EXPECT_EQ(bridge->Updates(),
+                  c.opensWindow ? std::vector<std::string>{"0"} : std::vector<std::string>{});
         ASSERT_TRUE(skan->Data().has_value());
         EXPECT_EQ(skan->Data()->AttributionStatus, c.status);
         if (c.opensWindow) {
@@ -307,12 +311,18 @@ TEST_F(AppleSKANAttributionProviderTest, ADisabledOrUnsupportedProviderNeverSend
         std::vector<std::string> lines;  // what the provider logs about it
     };
     const std::vector<Case> cases{
-        {"older installation", false, true,
+        {"older installation",
+         false,
+         true,
          {"INFO Attribution system is persisted as Version 1, so AppleSKANAttributionProvider is disabled...",
-          "DEBUG AppleSKANAttributionProvider is not enabled/supported (False) or attribution window is completed  "
+          "DEBUG AppleSKANAttributionProvider is not enabled/supported (False) or attribution window is "
+          "completed  "
           "(False), not starting..."}},
-        {"device without SKAdNetwork", true, false,
-         {"DEBUG AppleSKANAttributionProvider is not enabled/supported (False) or attribution window is completed  "
+        {"device without SKAdNetwork",
+         true,
+         false,
+         {"DEBUG AppleSKANAttributionProvider is not enabled/supported (False) or attribution window is "
+          "completed  "
           "(False), not starting..."}},
     };
     for (const Case& c : cases) {
@@ -416,11 +426,12 @@ TEST_F(AppleSKANAttributionProviderTest, ExtremeStoredTimesDoNotOverflow) {
         PutGameSettings();
         user->firstInstall = false;
         persistence->SetString("qndl-attribution-app-data", "{\"fit\":1,\"systemVersion\":2}", false);
-        persistence->SetString(kSkanDataKey,
-                               "{\"id\":\"APPLE-SKAN20\",\"ts\":" + N(std::numeric_limits<std::int64_t>::max()) +
-                                   ",\"status\":0,\"skanStarted\":true,\"skanTS\":" + N(c.skanTs) +
-                                   ",\"crrSkanConversionValue\":3}",
-                               false);
+        persistence->SetString(
+            kSkanDataKey,
+            "{\"id\":\"APPLE-SKAN20\",\"ts\":" + N(std::numeric_limits<std::int64_t>::max()) +
+                ",\"status\":0,\"skanStarted\":true,\"skanTS\":" + N(c.skanTs) +
+                ",\"crrSkanConversionValue\":3}",
+            false);
         const auto skan = Skan(Launch());
         EXPECT_EQ(skan->IsAttributionWindowCompleted(), c.completed);
         (void)skan->GetAttributionWindowTimeLeft();
@@ -433,8 +444,9 @@ TEST_F(AppleSKANAttributionProviderTest, RevenueIsNotTracked) {
     events.clear();
     skan->SendRevenueEvent(199, "USD", nullptr);
     EXPECT_THAT(events, IsEmpty());
-    EXPECT_THAT(ProviderLines(), Contains("DEBUG SendRevenueEvent called... AppleSKANAttributionProvider does not "
-                                          "support tracking revenue, so skipping this call"));
+    EXPECT_THAT(ProviderLines(),
+                Contains("DEBUG SendRevenueEvent called... AppleSKANAttributionProvider does not "
+                         "support tracking revenue, so skipping this call"));
     EXPECT_EQ(skan->GetProviderId(), "APPLE-SKAN20");
 }
 

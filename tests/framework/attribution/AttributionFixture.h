@@ -101,7 +101,8 @@ public:
     }
 };
 
-class FakeUserService final : public AbstractService, public Corvane::Framework::Services::User::IUserService {
+class FakeUserService final : public AbstractService,
+                              public Corvane::Framework::Services::User::IUserService {
 public:
     bool firstInstall = true;
     void Awake() override {}
@@ -122,7 +123,9 @@ public:
     void AddImplementationEventDelegate(const ImplementationEventDelegate& listener) override {
         implementationDelegates.push_back(listener);
     }
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override { ++removedDelegates; }
+    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {
+        ++removedDelegates;
+    }
     void AddOnSessionEnding(const SessionListener&) override {}
     void RemoveOnSessionEnding(const SessionListener&) override {}
     void AddOnSessionEnded(const SessionListener&) override {}
@@ -133,7 +136,8 @@ public:
         return Corvane::Framework::Core::Infra::Environment::Production;
     }
     bool IsReady() override { return true; }
-    Base::Value CreateServerRevenueEvent(const std::string&, int, const Analytics::AnalyticsTextMap*) override {
+    Base::Value CreateServerRevenueEvent(const std::string&, int,
+                                         const Analytics::AnalyticsTextMap*) override {
         return {};
     }
     void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
@@ -217,7 +221,8 @@ protected:
         auto service = std::make_shared<Attr::QNDLAttributionService>(Device(platform));
         for (auto* dependency : service->Dependencies()) {
             if (dependency->Dependency() == typeid(IPersistencyService)) {
-                dependency->Inject(std::shared_ptr<void>(persistence, static_cast<IPersistencyService*>(persistence.get())));
+                dependency->Inject(
+                    std::shared_ptr<void>(persistence, static_cast<IPersistencyService*>(persistence.get())));
             } else if (dependency->Dependency() == typeid(Corvane::Framework::Services::User::IUserService)) {
                 dependency->Inject(std::shared_ptr<void>(
                     user, static_cast<Corvane::Framework::Services::User::IUserService*>(user.get())));

@@ -67,14 +67,19 @@ TEST(AttributionRecordsTest, DamagedRecordsReadAsMissing) {
         // One member missing or of another type at a time.
         "{\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":-1,\"crrSkanConversionValue\":-1}",
         "{\"id\":7,\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":-1,\"crrSkanConversionValue\":-1}",
-        "{\"id\":\"a\",\"ts\":\"-1\",\"status\":0,\"skanStarted\":false,\"skanTS\":-1,\"crrSkanConversionValue\":-1}",
-        "{\"id\":\"a\",\"ts\":-1,\"status\":0.5,\"skanStarted\":false,\"skanTS\":-1,\"crrSkanConversionValue\":-1}",
+        "{\"id\":\"a\",\"ts\":\"-1\",\"status\":0,\"skanStarted\":false,\"skanTS\":-1,"
+        "\"crrSkanConversionValue\":-1}",
+        "{\"id\":\"a\",\"ts\":-1,\"status\":0.5,\"skanStarted\":false,\"skanTS\":-1,"
+        "\"crrSkanConversionValue\":-1}",
         "{\"id\":\"a\",\"ts\":-1,\"status\":0,\"skanStarted\":0,\"skanTS\":-1,\"crrSkanConversionValue\":-1}",
-        "{\"id\":\"a\",\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":null,\"crrSkanConversionValue\":-1}",
-        "{\"id\":\"a\",\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":-1,\"crrSkanConversionValue\":2147483648}",
+        "{\"id\":\"a\",\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":null,"
+        "\"crrSkanConversionValue\":-1}",
+        "{\"id\":\"a\",\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":-1,\"crrSkanConversionValue\":"
+        "2147483648}",
         "{\"id\":\"a\",\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":-1}",
         // Not UTF-8 inside a text.
-        "{\"id\":\"\xff\",\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":-1,\"crrSkanConversionValue\":-1}",
+        "{\"id\":\"\xff\",\"ts\":-1,\"status\":0,\"skanStarted\":false,\"skanTS\":-1,"
+        "\"crrSkanConversionValue\":-1}",
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);

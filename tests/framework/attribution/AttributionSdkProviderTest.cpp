@@ -20,8 +20,9 @@ TEST_F(AttributionSdkProviderTest, ItOnlyLogsItsStartAndRefusesEverySend) {
     EXPECT_FALSE(sdk->IsIOS14SKANAttributionManagedByAttributionSdk());
     // Not the SDK's to manage: no subscription to the analytics notices.
     EXPECT_THAT(analytics->implementationDelegates, IsEmpty());
-    EXPECT_THAT(ProviderLines(), Contains("DEBUG Starting AttributionSdkProvider (SKAdNetwork updates managed by "
-                                          "the attribution SDK: False)"));
+    EXPECT_THAT(ProviderLines(),
+                Contains("DEBUG Starting AttributionSdkProvider (SKAdNetwork updates managed by "
+                         "the attribution SDK: False)"));
 
     sdk->RegisterAttributionProviderEvent("SessionCount_1", 1);
     EXPECT_FALSE(sdk->SendAttributionProviderEvent("SessionCount_1", nullptr));

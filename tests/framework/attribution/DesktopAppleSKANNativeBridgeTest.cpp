@@ -53,10 +53,11 @@ TEST_F(DesktopBridgeTest, ADesktopIOSInstallRunsTheProviderOnTheStandIn) {
     auto service = std::make_shared<Attr::QNDLAttributionService>(device);
     for (auto* dependency : service->Dependencies()) {
         if (dependency->Dependency() == typeid(IPersistencyService)) {
-            dependency->Inject(std::shared_ptr<void>(persistence, static_cast<IPersistencyService*>(persistence.get())));
-        } else {
             dependency->Inject(
-                std::shared_ptr<void>(user, static_cast<Corvane::Framework::Services::User::IUserService*>(user.get())));
+                std::shared_ptr<void>(persistence, static_cast<IPersistencyService*>(persistence.get())));
+        } else {
+            dependency->Inject(std::shared_ptr<void>(
+                user, static_cast<Corvane::Framework::Services::User::IUserService*>(user.get())));
         }
     }
     service->Awake();
@@ -65,10 +66,11 @@ TEST_F(DesktopBridgeTest, ADesktopIOSInstallRunsTheProviderOnTheStandIn) {
     EXPECT_EQ(events.size(), 3u);
     const std::vector<std::string> lines =
         Lines("Corvane.Framework.Services.Attribution.DesktopAppleSKANNativeBridge");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "WARN [QNDL_AppleSKAN_UpdateConversionValue] Native call cannot be executed besides an "
-                         "actual iOS device."),
-              1);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(),
+                   "WARN [QNDL_AppleSKAN_UpdateConversionValue] Native call cannot be executed besides an "
+                   "actual iOS device."),
+        1);
 }
 
 }  // namespace

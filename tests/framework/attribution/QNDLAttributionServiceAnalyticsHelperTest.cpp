@@ -53,32 +53,34 @@ TEST_F(AnalyticsHelperTest, EachReportHasItsKeysInOrder) {
         out.insert(out.end(), tail.begin(), tail.end());
         return out;
     };
-    EXPECT_EQ(events, (std::vector<PayloadTexts>{
-                          with({{"method", "method_init"},
-                                {"cv", "1"},
-                                {"attr_win_left", "2"},
-                                {"attr_win_started", "3"},
-                                {"est_attr_time", "4"}}),
-                          with({{"method", "method_updatecv"}, {"status", "attempt"}, {"crr_cv", "-1"}, {"new_cv", "0"}}),
-                          with({{"method", "method_updatecv"},
-                                {"status", "success"},
-                                {"cv", "5"},
-                                {"attr_win_left", "-6"},
-                                {"est_attr_time", "7"}}),
-                          with({{"method", "method_updatecv"},
-                                {"status", "fail"},
-                                {"reason", "attr_window_completed"},
-                                {"cv", "8"},
-                                {"attr_win_left", "9"},
-                                {"est_attr_time", "10"}}),
-                          with({{"method", "method_register"}}),
-                      }));
+    EXPECT_EQ(
+        events,
+        (std::vector<PayloadTexts>{
+            with({{"method", "method_init"},
+                  {"cv", "1"},
+                  {"attr_win_left", "2"},
+                  {"attr_win_started", "3"},
+                  {"est_attr_time", "4"}}),
+            with({{"method", "method_updatecv"}, {"status", "attempt"}, {"crr_cv", "-1"}, {"new_cv", "0"}}),
+            with({{"method", "method_updatecv"},
+                  {"status", "success"},
+                  {"cv", "5"},
+                  {"attr_win_left", "-6"},
+                  {"est_attr_time", "7"}}),
+            with({{"method", "method_updatecv"},
+                  {"status", "fail"},
+                  {"reason", "attr_window_completed"},
+                  {"cv", "8"},
+                  {"attr_win_left", "9"},
+                  {"est_attr_time", "10"}}),
+            with({{"method", "method_register"}}),
+        }));
 }
 
 TEST_F(AnalyticsHelperTest, NumbersAreDecimalAtBothEndsOfTheRange) {
     Helper::Init(analytics);
-    Helper::TrackInitEvent(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), 0,
-                           -1);
+    Helper::TrackInitEvent(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                           0, -1);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0][2].second, "-9223372036854775808");
     EXPECT_EQ(events[0][3].second, "9223372036854775807");

@@ -19,11 +19,11 @@ using namespace AttributionTest;
 using Attr::IOS14SKANManagedByProvider;
 using ::testing::AllOf;
 using ::testing::ElementsAre;
-using ::testing::EndsWith;
-using ::testing::StartsWith;
 using ::testing::ElementsAreArray;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 constexpr const char* kSkan = "APPLE-SKAN20";
 constexpr const char* kSdk = "ADJUST";
@@ -56,7 +56,8 @@ TEST_F(QNDLAttributionServiceTest, StartSettlesTheRecordAndRegistersTheProviders
     const std::vector<std::optional<IOS14SKANManagedByProvider>> owners{
         std::nullopt, IOS14SKANManagedByProvider::ZV_CUSTOM, IOS14SKANManagedByProvider::ADJUST};
 
-    for (Install install : {Install::First, Install::RecordPresent, Install::RecordAbsent, Install::RecordUnreadable}) {
+    for (Install install :
+         {Install::First, Install::RecordPresent, Install::RecordAbsent, Install::RecordUnreadable}) {
         for (Platform platform : {Platform::Ios, Platform::Android}) {
             for (const std::optional<IOS14SKANManagedByProvider>& owner : owners) {
                 SCOPED_TRACE(std::string(Name(install)) + ", " + Base::EnumName(platform) + ", owner " +
@@ -69,7 +70,8 @@ TEST_F(QNDLAttributionServiceTest, StartSettlesTheRecordAndRegistersTheProviders
                 if (install == Install::RecordPresent) {
                     persistence->SetString(kAppDataKey, presentText, false);
                 } else if (install == Install::RecordUnreadable) {
-                    persistence->SetString(kAppDataKey, "{\"fit\":\"1600000000\",\"systemVersion\":2}", false);
+                    persistence->SetString(kAppDataKey, "{\"fit\":\"1600000000\",\"systemVersion\":2}",
+                                           false);
                 }
                 persistence->flushedKeys.clear();
 
@@ -84,19 +86,23 @@ TEST_F(QNDLAttributionServiceTest, StartSettlesTheRecordAndRegistersTheProviders
                 EXPECT_EQ(service->GetFirstInstallTimestamp(), fit);
                 EXPECT_EQ(static_cast<int>(service->AppAttributionData()->AttributionSystemVersion), version);
                 EXPECT_EQ(service->IsFirstInstallSession(), install == Install::First);
-                const std::string expectedText = "{\"fit\":" + N(fit) + ",\"systemVersion\":" + N(version) + "}";
+                const std::string expectedText =
+                    "{\"fit\":" + N(fit) + ",\"systemVersion\":" + N(version) + "}";
                 EXPECT_EQ(Stored(kAppDataKey), expectedText);
                 // Written, flushed, only when it was settled now; a readable record stays as it was.
                 const bool written = install != Install::RecordPresent;
-                EXPECT_EQ(std::count(persistence->flushedKeys.begin(), persistence->flushedKeys.end(), kAppDataKey),
-                          written ? 1 : 0);
+                EXPECT_EQ(
+                    std::count(persistence->flushedKeys.begin(), persistence->flushedKeys.end(), kAppDataKey),
+                    written ? 1 : 0);
 
                 // The providers.
-                const bool withSkan = platform == Platform::Ios && owner != IOS14SKANManagedByProvider::ADJUST;
+                const bool withSkan =
+                    platform == Platform::Ios && owner != IOS14SKANManagedByProvider::ADJUST;
                 const std::vector<std::string> ids =
                     withSkan ? std::vector<std::string>{kSkan, kSdk} : std::vector<std::string>{kSdk};
                 EXPECT_EQ(service->GetProviderIds(), ids);
-                auto skan = std::dynamic_pointer_cast<Attr::AppleSKANAttributionProvider>(service->GetProvider(kSkan));
+                auto skan = std::dynamic_pointer_cast<Attr::AppleSKANAttributionProvider>(
+                    service->GetProvider(kSkan));
                 ASSERT_EQ(skan != nullptr, withSkan);
                 if (!withSkan) {
                     EXPECT_THAT(bridge->calls, IsEmpty());
@@ -108,7 +114,8 @@ TEST_F(QNDLAttributionServiceTest, StartSettlesTheRecordAndRegistersTheProviders
                 // window with the first-install value.
                 const bool enabled = version == 2;
                 EXPECT_EQ(skan->IsEnabled(), enabled);
-                EXPECT_EQ(bridge->Updates(), enabled ? std::vector<std::string>{"0"} : std::vector<std::string>{});
+                EXPECT_EQ(bridge->Updates(),
+                          enabled ? std::vector<std::string>{"0"} : std::vector<std::string>{});
                 if (enabled) {
                     ASSERT_TRUE(skan->Data().has_value());
                     EXPECT_TRUE(skan->Data()->IsSKANAttributionProcessStarted);
@@ -152,8 +159,9 @@ TEST_F(QNDLAttributionServiceTest, AnyDamagedRecordReadsAsAnOlderInstallation) {
 
         EXPECT_EQ(service->GetFirstInstallTimestamp(), 1451606400);
         EXPECT_EQ(Stored(kAppDataKey), "{\"fit\":1451606400,\"systemVersion\":1}");
-        EXPECT_FALSE(std::dynamic_pointer_cast<Attr::AppleSKANAttributionProvider>(service->GetProvider(kSkan))
-                         ->IsEnabled());
+        EXPECT_FALSE(
+            std::dynamic_pointer_cast<Attr::AppleSKANAttributionProvider>(service->GetProvider(kSkan))
+                ->IsEnabled());
         EXPECT_THAT(bridge->Updates(), IsEmpty());
     }
 }
@@ -198,9 +206,10 @@ TEST_F(QNDLAttributionServiceTest, AFailedWriteIsLoggedAndTheRecordStaysInMemory
     persistence->failWrites = true;
     const auto service = Launch(Platform::Android);
     EXPECT_EQ(service->GetFirstInstallTimestamp(), kStart);
-    EXPECT_THAT(ServiceLines(), ElementsAre(AllOf(StartsWith("ERROR Cannot persist app attribution data to disk, "
-                                                             "exception: "),
-                                                  EndsWith("runtime_error: disk full"))));
+    EXPECT_THAT(ServiceLines(),
+                ElementsAre(AllOf(StartsWith("ERROR Cannot persist app attribution data to disk, "
+                                             "exception: "),
+                                  EndsWith("runtime_error: disk full"))));
 }
 
 TEST_F(QNDLAttributionServiceTest, TheOwnerSettingIsTakenAsEnumOrNumber) {
@@ -226,9 +235,10 @@ TEST_F(QNDLAttributionServiceTest, TheOwnerSettingIsTakenAsEnumOrNumber) {
         const std::vector<std::string> lines = ServiceLines();
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const std::string& line) {
-                                    return line.rfind("WARN core-attribution/ios14skanmanagedby is not an "
-                                                      "IOS14SKANManagedByProvider",
-                                                      0) == 0;
+                                    return line.rfind(
+                                               "WARN core-attribution/ios14skanmanagedby is not an "
+                                               "IOS14SKANManagedByProvider",
+                                               0) == 0;
                                 }),
                   c.warned ? 1 : 0);
     }
@@ -256,7 +266,8 @@ TEST_F(QNDLAttributionServiceTest, EventsReachTheRegisteredProvidersOnly) {
 }
 
 TEST_F(QNDLAttributionServiceTest, TheFactoryMakesANewServiceEachCall) {
-    const Attr::QNDLAttributionService::ServiceMaker make = Attr::QNDLAttributionService::Factory(Device(Platform::Ios));
+    const Attr::QNDLAttributionService::ServiceMaker make =
+        Attr::QNDLAttributionService::Factory(Device(Platform::Ios));
     const auto a = make();
     const auto b = make();
     ASSERT_TRUE(a && b);
@@ -271,7 +282,8 @@ TEST_F(QNDLAttributionServiceTest, TheServiceBootsThroughTheLocatorWithItsDepend
             .Add<Corvane::Framework::Services::User::IUserService>(user)
             .Add<Corvane::Framework::Services::Attribution::IQNDLAttributionService>(
                 std::make_shared<Attr::QNDLAttributionService>(Device(Platform::Ios)))));
-    auto service = ServiceLocator::Instance().GetService<Corvane::Framework::Services::Attribution::IQNDLAttributionService>();
+    auto service = ServiceLocator::Instance()
+                       .GetService<Corvane::Framework::Services::Attribution::IQNDLAttributionService>();
     EXPECT_EQ(service->GetFirstInstallTimestamp(), kStart);
     EXPECT_TRUE(service->IsFirstInstallSession());
     // The analytics service booted earlier reports the window's opening.
