@@ -110,10 +110,11 @@ struct Booted {
             map.insert("rise" + std::to_string(i), i);
         }
         Context::GetInstance().CreateContext(Consts::Context::Name, true);
-        (void)Context::GetInstance().PutData(Consts::Context::Name,
-                                             Consts::Context::KeySKANAttributionWindowTimeLimit, 86400, true);
-        (void)Context::GetInstance().PutData(Consts::Context::Name, Consts::Context::KeySKANCustomEventMap,
-                                             map, true);
+        const bool settings =
+            Context::GetInstance().PutData(Consts::Context::Name,
+                                           Consts::Context::KeySKANAttributionWindowTimeLimit, 86400, true) &&
+            Context::GetInstance().PutData(Consts::Context::Name, Consts::Context::KeySKANCustomEventMap, map,
+                                           true);
         EventDispatcher::AddEventListener(
             "analytics_event_track", [this](const std::string&, EventPayload&) { ++reports; }, false);
 
@@ -121,12 +122,13 @@ struct Booted {
         device.platform = Corvane::Framework::Core::Infra::Platform::Ios;
         device.skanBridge = bridge;
         service = std::make_shared<Attr::QNDLAttributionService>(device);
-        loaded = ServiceLocator::Instance().LoadServices(
-            ServiceBatch()
-                .Add<IPersistencyService>(persistence)
-                .Add<IUserService>(std::make_shared<FirstInstallUser>())
-                .Add<Analytics::IAnalyticsService>(std::make_shared<NullAnalytics>())
-                .Add<Corvane::Framework::Services::Attribution::IQNDLAttributionService>(service));
+        loaded = settings &&
+                 ServiceLocator::Instance().LoadServices(
+                     ServiceBatch()
+                         .Add<IPersistencyService>(persistence)
+                         .Add<IUserService>(std::make_shared<FirstInstallUser>())
+                         .Add<Analytics::IAnalyticsService>(std::make_shared<NullAnalytics>())
+                         .Add<Corvane::Framework::Services::Attribution::IQNDLAttributionService>(service));
         loaded = loaded && service->GetProvider(Attr::AppleSKANAttributionProvider::ProviderId) != nullptr &&
                  bridge->updates == 1;
     }
