@@ -20,7 +20,6 @@
 #include "framework/attribution/QNDLAttributionService.h"
 #include "framework/attribution/QNDLAttributionServiceConsts.h"
 #include "framework/core/Context/Context.h"
-#include "framework/core/EventSystem/EventDispatcher.h"
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
@@ -34,8 +33,6 @@ namespace {
 namespace Attr = Corvane::Framework::Services::Attribution;
 namespace Analytics = Corvane::Framework::Services::Analytics;
 using Corvane::Framework::Core::Context::Context;
-using Corvane::Framework::Core::EventSystem::EventDispatcher;
-using Corvane::Framework::Core::EventSystem::EventPayload;
 using Corvane::Framework::Core::Services::Base::AbstractService;
 using Corvane::Framework::Core::Services::Base::ServiceBatch;
 using Corvane::Framework::Core::Services::Base::ServiceLocator;
@@ -65,9 +62,12 @@ public:
     bool IsFirstInstall() override { return true; }
 };
 
-// Present, so that the reports go out; what analytics does with them is not measured here.
-class NullAnalytics final : public AbstractService, public Analytics::IAnalyticsService {
+// Present, so that the reports go out; it only counts them, as what analytics does with them is
+// not measured here.
+class CountingAnalytics final : public AbstractService, public Analytics::IAnalyticsService {
 public:
+    std::int64_t tracked = 0;
+
     void Awake() override {}
     void Start() override {}
     void Destroy() override {}
@@ -88,7 +88,9 @@ public:
         return {};
     }
     void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
-    void TrackEvent(const std::string&, const Analytics::AnalyticsTextMap*) override {}
+    void TrackEvent(const std::string&, const Analytics::AnalyticsTextMap* data) override {
+        tracked += data ? 1 : 0;
+    }
     void PublishEvent(const Analytics::AnalyticsImplementationEvent&) override {}
     void DestroyAnalyticsData() override {}
     std::shared_ptr<Analytics::IAnalyticsAdapter> GetImplementationById(const std::string&) override {
@@ -96,17 +98,20 @@ public:
     }
 };
 
+// The size of the game's map.
+constexpr std::int32_t kGameMapKeys = 64;
+// Enough rising values for every accepted update the benchmark makes.
 constexpr std::int32_t kRisingKeys = 200000;
 
 // The attribution service booted on iOS over the given persistence service, the window open with
-// the first-install value, every "rise<n>" key mapping to n, and one listener counting the reports.
+// the first-install value, and every "rise<n>" key (n from 1 to risingKeys) mapping to n.
 struct Booted {
-    explicit Booted(const std::shared_ptr<IPersistencyService>& persistence) {
+    Booted(const std::shared_ptr<IPersistencyService>& persistence, std::int32_t risingKeys) {
         Attr::AttributionEventMap map;
-        map.reserve(kRisingKeys + 2);
+        map.reserve(static_cast<std::size_t>(risingKeys) + 2);
         map.insert(Attr::AppleSKANAttributionProvider::FirstInstallEventKey, 0);
         map.insert("equal", 0);
-        for (std::int32_t i = 1; i <= kRisingKeys; ++i) {
+        for (std::int32_t i = 1; i <= risingKeys; ++i) {
             map.insert("rise" + std::to_string(i), i);
         }
         Context::GetInstance().CreateContext(Consts::Context::Name, true);
@@ -115,8 +120,6 @@ struct Booted {
                                            Consts::Context::KeySKANAttributionWindowTimeLimit, 86400, true) &&
             Context::GetInstance().PutData(Consts::Context::Name, Consts::Context::KeySKANCustomEventMap, map,
                                            true);
-        EventDispatcher::AddEventListener(
-            "analytics_event_track", [this](const std::string&, EventPayload&) { ++reports; }, false);
 
         Attr::AttributionDevice device;
         device.platform = Corvane::Framework::Core::Infra::Platform::Ios;
@@ -127,15 +130,15 @@ struct Booted {
                      ServiceBatch()
                          .Add<IPersistencyService>(persistence)
                          .Add<IUserService>(std::make_shared<FirstInstallUser>())
-                         .Add<Analytics::IAnalyticsService>(std::make_shared<NullAnalytics>())
+                         .Add<Analytics::IAnalyticsService>(analytics)
                          .Add<Corvane::Framework::Services::Attribution::IQNDLAttributionService>(service));
         loaded = loaded && service->GetProvider(Attr::AppleSKANAttributionProvider::ProviderId) != nullptr &&
                  bridge->updates == 1;
     }
 
     std::shared_ptr<DeviceBridge> bridge = std::make_shared<DeviceBridge>();
+    std::shared_ptr<CountingAnalytics> analytics = std::make_shared<CountingAnalytics>();
     std::shared_ptr<Attr::QNDLAttributionService> service;
-    std::int64_t reports = 0;
     bool loaded = false;
 };
 
@@ -145,13 +148,18 @@ void BM_Attribution_RefusedSend(benchmark::State& state) {
     Bench::QuietSingletons quiet;
     auto persistence =
         std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{});
-    Booted booted(persistence);
+    // A map of the game's size: the key equal to the current value among 63 others.
+    Booted booted(persistence, kGameMapKeys - 2);
     if (!booted.loaded) {
         state.SkipWithError("the attribution service did not boot");
         return;
     }
     const std::string key = "equal";
-    auto send = [&] { booted.service->SendAttributionEvent(key, nullptr); };
+    std::int64_t sends = 0;
+    auto send = [&] {
+        booted.service->SendAttributionEvent(key, nullptr);
+        ++sends;
+    };
     for (auto _ : state) {
         send();
     }
@@ -167,8 +175,9 @@ void BM_Attribution_RefusedSend(benchmark::State& state) {
     }
     const double ns = Bench::MedianOf(std::move(samples)) * 1e9;
     state.counters["ns"] = ns;
-    if (booted.bridge->updates != 1) {
-        state.SkipWithError("a refused send changed the value");
+    // The first start reported three times; each refused send twice.
+    if (booted.bridge->updates != 1 || booted.analytics->tracked != 3 + 2 * sends) {
+        state.SkipWithError("a refused send changed the value or did not report");
         return;
     }
     Bench::Report({"attribution: send refused without an update (2 reports)", ns, "ns",
@@ -186,7 +195,7 @@ void BM_Attribution_AcceptedUpdate(benchmark::State& state) {
     auto adapter = std::make_shared<PlayerPrefsAdapter>(store, false, "");
     auto persistence =
         std::make_shared<PersistencyService>(std::vector<std::shared_ptr<IDataStoreAdapter>>{adapter});
-    Booted booted(persistence);
+    Booted booted(persistence, kRisingKeys);
     if (!booted.loaded) {
         state.SkipWithError("the attribution service did not boot");
         return;

@@ -5,21 +5,17 @@
 
 #include "base/Reset.h"
 #include "base/Text.h"
-#include "framework/core/EventSystem/EventDispatcher.h"
 
 namespace Corvane::Framework::Services::Attribution {
 
-using Core::EventSystem::EventDispatcher;
-using Core::EventSystem::EventPayload;
+using Analytics::AnalyticsTextMap;
+using Analytics::IAnalyticsService;
 
 namespace {
 
-constexpr const char* kAnalyticsEventTrack = "analytics_event_track";
-constexpr const char* kEventName = "event_name";
-
 struct HelperState {
     bool initialized = false;
-    std::weak_ptr<Analytics::IAnalyticsService> analyticsService;
+    std::weak_ptr<IAnalyticsService> analyticsService;
 };
 
 HelperState& State() {
@@ -31,28 +27,31 @@ HelperState& State() {
     return state;
 }
 
+// The service the reports go to, or null while they do not go out.
+std::shared_ptr<IAnalyticsService> Target() {
+    const HelperState& state = State();
+    return state.initialized ? state.analyticsService.lock() : nullptr;
+}
+
 std::string Number(std::int64_t value) {
     std::string text;
     ::Base::AppendInt(text, value);
     return text;
 }
 
-using Entry = std::pair<const char*, std::string>;
-
-// "event_name", "method", the status when there is one, then the entries in their order. The
-// callers check IsActive first, so that nothing is built for a report that does not go out.
-void Dispatch(const char* method, const char* status, std::initializer_list<Entry> entries) {
-    EventPayload payload;
-    payload.reserve(3 + entries.size());
-    payload.insert_or_assign(kEventName, std::string(QNDLAttributionServiceAnalyticsHelper::EventName));
+// "method", the status when there is one, then the entries in their order.
+void Track(IAnalyticsService& analytics, const char* method, const char* status,
+           std::initializer_list<std::pair<const char*, std::string>> entries) {
+    AnalyticsTextMap payload;
+    payload.reserve(2 + entries.size());
     payload.insert_or_assign(QNDLAttributionServiceAnalyticsHelper::KeyMethod, std::string(method));
     if (status) {
         payload.insert_or_assign(QNDLAttributionServiceAnalyticsHelper::KeyStatus, std::string(status));
     }
-    for (const Entry& entry : entries) {
-        payload.insert_or_assign(entry.first, entry.second);
+    for (const auto& [key, value] : entries) {
+        payload.insert_or_assign(key, value);
     }
-    EventDispatcher::DispatchEvent(kAnalyticsEventTrack, payload);
+    analytics.TrackEvent(QNDLAttributionServiceAnalyticsHelper::EventName, &payload);
 }
 
 }  // namespace
@@ -65,63 +64,67 @@ void QNDLAttributionServiceAnalyticsHelper::Init(
 }
 
 bool QNDLAttributionServiceAnalyticsHelper::IsActive() {
-    const HelperState& state = State();
-    return state.initialized && !state.analyticsService.expired();
+    return Target() != nullptr;
 }
 
 void QNDLAttributionServiceAnalyticsHelper::TrackInitEvent(std::int64_t conversionValue,
                                                            std::int64_t attributionWindowLeft,
                                                            std::int64_t attributionWindowStarted,
                                                            std::int64_t estimatedAttributionTime) {
-    if (!IsActive()) {
+    const std::shared_ptr<IAnalyticsService> analytics = Target();
+    if (!analytics) {
         return;
     }
-    Dispatch(MethodInit, nullptr,
-             {{KeyConversionValue, Number(conversionValue)},
-              {KeyAttributionWindowLeft, Number(attributionWindowLeft)},
-              {KeyAttributionWindowStarted, Number(attributionWindowStarted)},
-              {KeyEstimatedAttributionTime, Number(estimatedAttributionTime)}});
+    Track(*analytics, MethodInit, nullptr,
+          {{KeyConversionValue, Number(conversionValue)},
+           {KeyAttributionWindowLeft, Number(attributionWindowLeft)},
+           {KeyAttributionWindowStarted, Number(attributionWindowStarted)},
+           {KeyEstimatedAttributionTime, Number(estimatedAttributionTime)}});
 }
 
 void QNDLAttributionServiceAnalyticsHelper::TrackUpdateConversionValueAttemptEvent(
     std::int64_t currentConversionValue, std::int64_t newConversionValue) {
-    if (!IsActive()) {
+    const std::shared_ptr<IAnalyticsService> analytics = Target();
+    if (!analytics) {
         return;
     }
-    Dispatch(MethodUpdateConversionValue, StatusAttempt,
-             {{KeyCurrentConversionValue, Number(currentConversionValue)},
-              {KeyNewConversionValue, Number(newConversionValue)}});
+    Track(*analytics, MethodUpdateConversionValue, StatusAttempt,
+          {{KeyCurrentConversionValue, Number(currentConversionValue)},
+           {KeyNewConversionValue, Number(newConversionValue)}});
 }
 
 void QNDLAttributionServiceAnalyticsHelper::TrackUpdateConversionValueSuccessEvent(
     std::int64_t conversionValue, std::int64_t attributionWindowLeft, std::int64_t estimatedAttributionTime) {
-    if (!IsActive()) {
+    const std::shared_ptr<IAnalyticsService> analytics = Target();
+    if (!analytics) {
         return;
     }
-    Dispatch(MethodUpdateConversionValue, StatusSuccess,
-             {{KeyConversionValue, Number(conversionValue)},
-              {KeyAttributionWindowLeft, Number(attributionWindowLeft)},
-              {KeyEstimatedAttributionTime, Number(estimatedAttributionTime)}});
+    Track(*analytics, MethodUpdateConversionValue, StatusSuccess,
+          {{KeyConversionValue, Number(conversionValue)},
+           {KeyAttributionWindowLeft, Number(attributionWindowLeft)},
+           {KeyEstimatedAttributionTime, Number(estimatedAttributionTime)}});
 }
 
 void QNDLAttributionServiceAnalyticsHelper::TrackUpdateConversionValueFailEvent(
     const std::string& reason, std::int64_t conversionValue, std::int64_t attributionWindowLeft,
     std::int64_t estimatedAttributionTime) {
-    if (!IsActive()) {
+    const std::shared_ptr<IAnalyticsService> analytics = Target();
+    if (!analytics) {
         return;
     }
-    Dispatch(MethodUpdateConversionValue, StatusFail,
-             {{KeyReason, reason},
-              {KeyConversionValue, Number(conversionValue)},
-              {KeyAttributionWindowLeft, Number(attributionWindowLeft)},
-              {KeyEstimatedAttributionTime, Number(estimatedAttributionTime)}});
+    Track(*analytics, MethodUpdateConversionValue, StatusFail,
+          {{KeyReason, reason},
+           {KeyConversionValue, Number(conversionValue)},
+           {KeyAttributionWindowLeft, Number(attributionWindowLeft)},
+           {KeyEstimatedAttributionTime, Number(estimatedAttributionTime)}});
 }
 
 void QNDLAttributionServiceAnalyticsHelper::TrackRegisterAppForAttributionEvent() {
-    if (!IsActive()) {
+    const std::shared_ptr<IAnalyticsService> analytics = Target();
+    if (!analytics) {
         return;
     }
-    Dispatch(MethodRegister, nullptr, {});
+    Track(*analytics, MethodRegister, nullptr, {});
 }
 
 }  // namespace Corvane::Framework::Services::Attribution

@@ -8,12 +8,10 @@
 
 namespace Corvane::Framework::Services::Attribution {
 
-// Reports the SKAdNetwork funnel as the analytics event "attr_skan". Each report dispatches the
-// framework event "analytics_event_track" (which start-up forwards to the analytics service) with
-// "event_name" "attr_skan" followed by "method", "status" where the report has one, and the
-// report's keys in a fixed order. Every value is text; numbers are decimal, -1 standing for none.
-// Nothing is reported before Init, or while Init's analytics service is missing or gone. Main
-// thread only.
+// Reports the SKAdNetwork funnel as the analytics event "attr_skan" through the analytics service's
+// TrackEvent. A payload holds "method", then "status" where the report has one, then the report's
+// keys in a fixed order. Every value is text; numbers are decimal, -1 standing for none. Nothing is
+// reported before Init, or while Init's analytics service is missing or gone. Main thread only.
 class QNDLAttributionServiceAnalyticsHelper {
 public:
     static constexpr const char* EventName = "attr_skan";

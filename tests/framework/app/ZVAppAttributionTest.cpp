@@ -1,6 +1,5 @@
 // Start-up's third tier with the framework's own attribution service in its slot: ZVApp's
-// first-install answers come from it, and its reports reach analytics through the forwarded
-// framework event.
+// first-install answers come from it, and its reports reach the analytics service of tier 2.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -147,10 +146,9 @@ TEST_F(ZVAppAttributionTest, TheFirstInstallAnswersComeFromTheAttributionService
         const auto reports = AttributionReports();
         EXPECT_EQ(reports.size(), c.reports);
         if (!reports.empty()) {
-            EXPECT_EQ(reports[0],
-                      (std::vector<std::string>{"event_name=attr_skan", "method=method_init", "cv=-1",
-                                                "attr_win_left=" + std::to_string(86399 - kNow),
-                                                "attr_win_started=-1", "est_attr_time=-1"}));
+            EXPECT_EQ(reports[0], (std::vector<std::string>{"method=method_init", "cv=-1",
+                                                            "attr_win_left=" + std::to_string(86399 - kNow),
+                                                            "attr_win_started=-1", "est_attr_time=-1"}));
             EXPECT_EQ(bridge->updates, 1);
         }
         EXPECT_EQ(capture->Sink().Count(Engine::LogType::Error), 0u);

@@ -88,25 +88,20 @@ TEST_F(AppleSKANAttributionProviderTest, AFreshInstallReportsItsFirstStartInOrde
     const auto skan = Skan(service);
     ASSERT_TRUE(skan);
 
-    EXPECT_EQ(events, (std::vector<PayloadTexts>{
-                          {{"event_name", "attr_skan"},
-                           {"method", "method_init"},
-                           {"cv", "-1"},
-                           {"attr_win_left", N(86399 - kStart)},
-                           {"attr_win_started", "-1"},
-                           {"est_attr_time", "-1"}},
-                          {{"event_name", "attr_skan"},
-                           {"method", "method_updatecv"},
-                           {"status", "attempt"},
-                           {"crr_cv", "-1"},
-                           {"new_cv", "0"}},
-                          {{"event_name", "attr_skan"},
-                           {"method", "method_updatecv"},
-                           {"status", "success"},
-                           {"cv", "0"},
-                           {"attr_win_left", "86400"},
-                           {"est_attr_time", N(kStart + kDay)}},
-                      }));
+    EXPECT_EQ(events,
+              (std::vector<PayloadTexts>{
+                  {{"method", "method_init"},
+                   {"cv", "-1"},
+                   {"attr_win_left", N(86399 - kStart)},
+                   {"attr_win_started", "-1"},
+                   {"est_attr_time", "-1"}},
+                  {{"method", "method_updatecv"}, {"status", "attempt"}, {"crr_cv", "-1"}, {"new_cv", "0"}},
+                  {{"method", "method_updatecv"},
+                   {"status", "success"},
+                   {"cv", "0"},
+                   {"attr_win_left", "86400"},
+                   {"est_attr_time", N(kStart + kDay)}},
+              }));
     EXPECT_EQ(bridge->Updates(), std::vector<std::string>{"0"});
     EXPECT_EQ(Stored(kSkanDataKey), "{\"id\":\"APPLE-SKAN20\",\"ts\":" + N(kStart + kDay) +
                                         ",\"status\":0,\"skanStarted\":true,\"skanTS\":" + N(kStart) +
@@ -125,20 +120,16 @@ TEST_F(AppleSKANAttributionProviderTest, AFreshInstallReportsItsFirstStartInOrde
     now += 100;
     EXPECT_FALSE(
         service->GetProvider("APPLE-SKAN20")->SendAttributionProviderEvent(kFirstInstallKey, nullptr));
-    EXPECT_EQ(events, (std::vector<PayloadTexts>{
-                          {{"event_name", "attr_skan"},
-                           {"method", "method_updatecv"},
-                           {"status", "attempt"},
-                           {"crr_cv", "0"},
-                           {"new_cv", "0"}},
-                          {{"event_name", "attr_skan"},
-                           {"method", "method_updatecv"},
-                           {"status", "fail"},
-                           {"reason", "cv_lower"},
-                           {"cv", "0"},
-                           {"attr_win_left", "86300"},
-                           {"est_attr_time", N(kStart + kDay)}},
-                      }));
+    EXPECT_EQ(events,
+              (std::vector<PayloadTexts>{
+                  {{"method", "method_updatecv"}, {"status", "attempt"}, {"crr_cv", "0"}, {"new_cv", "0"}},
+                  {{"method", "method_updatecv"},
+                   {"status", "fail"},
+                   {"reason", "cv_lower"},
+                   {"cv", "0"},
+                   {"attr_win_left", "86300"},
+                   {"est_attr_time", N(kStart + kDay)}},
+              }));
 }
 
 TEST_F(AppleSKANAttributionProviderTest, SendsRaiseTheValueOnlyUpwardsAndOnlyWithinTheWindow) {
@@ -237,8 +228,7 @@ TEST_F(AppleSKANAttributionProviderTest, ASecondLaunchContinuesTheStoredWindow) 
     const auto second = Launch();
     const auto skan = Skan(second);
     // No new window: the start reports the stored state and sends nothing.
-    EXPECT_EQ(events, (std::vector<PayloadTexts>{{{"event_name", "attr_skan"},
-                                                  {"method", "method_init"},
+    EXPECT_EQ(events, (std::vector<PayloadTexts>{{{"method", "method_init"},
                                                   {"cv", "1"},
                                                   {"attr_win_left", N(kDay - 200)},
                                                   {"attr_win_started", N(kStart)},

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the attribution tests share: fresh singletons, the engine log captured with the framework's
-// loggers at Debug, the "analytics_event_track" payloads recorded, a pinned clock, a recording
+// loggers at Debug, the "attr_skan" payloads given to analytics recorded, a pinned clock, a recording
 // SKAdNetwork bridge, an in-memory persistence service that can be told to fail, and launches of
 // the attribution service over them as the service locator would boot it.
 
@@ -23,7 +23,6 @@
 #include "framework/attribution/QNDLAttributionService.h"
 #include "framework/attribution/QNDLAttributionServiceConsts.h"
 #include "framework/core/Context/Context.h"
-#include "framework/core/EventSystem/EventDispatcher.h"
 #include "framework/core/Logging/Logger.h"
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
@@ -38,8 +37,6 @@ namespace AttributionTest {
 namespace Attr = Corvane::Framework::Services::Attribution;
 namespace Analytics = Corvane::Framework::Services::Analytics;
 using Corvane::Framework::Core::Context::Context;
-using Corvane::Framework::Core::EventSystem::EventDispatcher;
-using Corvane::Framework::Core::EventSystem::EventPayload;
 using Corvane::Framework::Core::Infra::Platform;
 using Corvane::Framework::Core::Services::Base::AbstractService;
 using Corvane::Framework::Core::Services::Base::ServiceBatch;
@@ -48,14 +45,13 @@ using Corvane::Framework::Services::Persistence::IPersistencyService;
 using Corvane::Framework::Services::Persistence::PersistencyService;
 using Consts = Attr::QNDLAttributionServiceConsts;
 
-// A payload as (key, text) pairs in its order; a value that is not text reads "<not text>".
+// A payload as (key, text) pairs in its order; an entry without text reads "<null>".
 using PayloadTexts = std::vector<std::pair<std::string, std::string>>;
 
-inline PayloadTexts TextsOf(const EventPayload& payload) {
+inline PayloadTexts TextsOf(const Analytics::AnalyticsTextMap& payload) {
     PayloadTexts out;
     for (const auto& [key, value] : payload) {
-        const std::string* text = value.TryGet<std::string>();
-        out.emplace_back(key, text ? *text : std::string("<not text>"));
+        out.emplace_back(key, value.value_or("<null>"));
     }
     return out;
 }
@@ -116,6 +112,8 @@ class FakeAnalyticsService final : public AbstractService, public Analytics::IAn
 public:
     std::vector<ImplementationEventDelegate> implementationDelegates;
     int removedDelegates = 0;
+    // Told every tracked event.
+    std::function<void(const std::string& name, const Analytics::AnalyticsTextMap* data)> onTrack;
 
     void Awake() override {}
     void Start() override {}
@@ -141,7 +139,11 @@ public:
         return {};
     }
     void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
-    void TrackEvent(const std::string&, const Analytics::AnalyticsTextMap*) override {}
+    void TrackEvent(const std::string& name, const Analytics::AnalyticsTextMap* data) override {
+        if (onTrack) {
+            onTrack(name, data);
+        }
+    }
     void PublishEvent(const Analytics::AnalyticsImplementationEvent&) override {}
     void DestroyAnalyticsData() override {}
     std::shared_ptr<Analytics::IAnalyticsAdapter> GetImplementationById(const std::string&) override {
@@ -178,9 +180,11 @@ protected:
         capture.emplace();
         Corvane::Framework::Logging::Logger::Factory::Create("Corvane").Level(
             Corvane::Framework::Logging::LogLevel::Debug);
-        EventDispatcher::AddEventListener(
-            "analytics_event_track",
-            [this](const std::string&, EventPayload& payload) { events.push_back(TextsOf(payload)); }, false);
+        analytics->onTrack = [this](const std::string& name, const Analytics::AnalyticsTextMap* data) {
+            EXPECT_EQ(name, "attr_skan");
+            ASSERT_NE(data, nullptr);
+            events.push_back(TextsOf(*data));
+        };
         ASSERT_TRUE(ServiceLocator::Instance().LoadServices(
             ServiceBatch().Add<Analytics::IAnalyticsService>(analytics)));
     }

@@ -47,7 +47,7 @@ TEST_F(AnalyticsHelperTest, ReportsGoOutOnlyOnceInitialisedWithALiveService) {
 TEST_F(AnalyticsHelperTest, EachReportHasItsKeysInOrder) {
     Helper::Init(analytics);
     TrackOneOfEach();
-    const PayloadTexts head{{"event_name", "attr_skan"}};
+    const PayloadTexts head;
     auto with = [&](PayloadTexts tail) {
         PayloadTexts out = head;
         out.insert(out.end(), tail.begin(), tail.end());
@@ -82,9 +82,9 @@ TEST_F(AnalyticsHelperTest, NumbersAreDecimalAtBothEndsOfTheRange) {
     Helper::TrackInitEvent(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
                            0, -1);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0][2].second, "-9223372036854775808");
-    EXPECT_EQ(events[0][3].second, "9223372036854775807");
-    EXPECT_EQ(events[0][4].second, "0");
+    EXPECT_EQ(events[0][1].second, "-9223372036854775808");
+    EXPECT_EQ(events[0][2].second, "9223372036854775807");
+    EXPECT_EQ(events[0][3].second, "0");
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ TEST_F(QNDLAttributionServiceTest, TheServiceBootsThroughTheLocatorWithItsDepend
     EXPECT_TRUE(service->IsFirstInstallSession());
     // The analytics service booted earlier reports the window's opening.
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0][1], (std::pair<std::string, std::string>{"method", "method_init"}));
+    EXPECT_EQ(events[0][0], (std::pair<std::string, std::string>{"method", "method_init"}));
 }
 
 }  // namespace
