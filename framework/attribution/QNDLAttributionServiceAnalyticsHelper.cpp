@@ -1,9 +1,11 @@
 #include "framework/attribution/QNDLAttributionServiceAnalyticsHelper.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <utility>
 
 #include "base/Reset.h"
+#include "base/ScopeGuard.h"
 #include "base/Text.h"
 
 namespace Corvane::Framework::Services::Attribution {
@@ -13,9 +15,24 @@ using Analytics::IAnalyticsService;
 
 namespace {
 
+using Entries = std::initializer_list<std::pair<const char*, std::string>>;
+
+// The payload of one kind of report, kept from one report to the next: its keys stay and only its
+// values are replaced, so that a report allocates nothing once its kind has been sent. A report
+// made while the same kind is being tracked (from inside TrackEvent) gets a payload of its own.
+struct CachedPayload {
+    AnalyticsTextMap map;
+    bool inUse = false;
+};
+
 struct HelperState {
     bool initialized = false;
     std::weak_ptr<IAnalyticsService> analyticsService;
+    CachedPayload init;
+    CachedPayload attempt;
+    CachedPayload success;
+    CachedPayload fail;
+    CachedPayload registerApp;
 };
 
 HelperState& State() {
@@ -40,9 +57,8 @@ std::string Number(std::int64_t value) {
 }
 
 // "method", the status when there is one, then the entries in their order.
-void Track(IAnalyticsService& analytics, const char* method, const char* status,
-           std::initializer_list<std::pair<const char*, std::string>> entries) {
-    AnalyticsTextMap payload;
+void Build(AnalyticsTextMap& payload, const char* method, const char* status, Entries entries) {
+    payload.clear();
     payload.reserve(2 + entries.size());
     payload.insert_or_assign(QNDLAttributionServiceAnalyticsHelper::KeyMethod, std::string(method));
     if (status) {
@@ -51,7 +67,28 @@ void Track(IAnalyticsService& analytics, const char* method, const char* status,
     for (const auto& [key, value] : entries) {
         payload.insert_or_assign(key, value);
     }
-    analytics.TrackEvent(QNDLAttributionServiceAnalyticsHelper::EventName, &payload);
+}
+
+void Track(IAnalyticsService& analytics, CachedPayload& cached, const char* method, const char* status,
+           Entries entries) {
+    if (cached.inUse) {
+        AnalyticsTextMap own;
+        Build(own, method, status, entries);
+        analytics.TrackEvent(QNDLAttributionServiceAnalyticsHelper::EventName, &own);
+        return;
+    }
+    const std::size_t fixed = status ? 2 : 1;
+    if (cached.map.size() != fixed + entries.size()) {
+        Build(cached.map, method, status, entries);
+    } else {
+        auto slot = cached.map.begin() + static_cast<std::ptrdiff_t>(fixed);
+        for (const auto& entry : entries) {
+            (slot++)->second = entry.second;
+        }
+    }
+    cached.inUse = true;
+    ::Base::ScopeGuard release([&cached] { cached.inUse = false; });
+    analytics.TrackEvent(QNDLAttributionServiceAnalyticsHelper::EventName, &cached.map);
 }
 
 }  // namespace
@@ -75,7 +112,7 @@ void QNDLAttributionServiceAnalyticsHelper::TrackInitEvent(std::int64_t conversi
     if (!analytics) {
         return;
     }
-    Track(*analytics, MethodInit, nullptr,
+    Track(*analytics, State().init, MethodInit, nullptr,
           {{KeyConversionValue, Number(conversionValue)},
            {KeyAttributionWindowLeft, Number(attributionWindowLeft)},
            {KeyAttributionWindowStarted, Number(attributionWindowStarted)},
@@ -88,7 +125,7 @@ void QNDLAttributionServiceAnalyticsHelper::TrackUpdateConversionValueAttemptEve
     if (!analytics) {
         return;
     }
-    Track(*analytics, MethodUpdateConversionValue, StatusAttempt,
+    Track(*analytics, State().attempt, MethodUpdateConversionValue, StatusAttempt,
           {{KeyCurrentConversionValue, Number(currentConversionValue)},
            {KeyNewConversionValue, Number(newConversionValue)}});
 }
@@ -99,7 +136,7 @@ void QNDLAttributionServiceAnalyticsHelper::TrackUpdateConversionValueSuccessEve
     if (!analytics) {
         return;
     }
-    Track(*analytics, MethodUpdateConversionValue, StatusSuccess,
+    Track(*analytics, State().success, MethodUpdateConversionValue, StatusSuccess,
           {{KeyConversionValue, Number(conversionValue)},
            {KeyAttributionWindowLeft, Number(attributionWindowLeft)},
            {KeyEstimatedAttributionTime, Number(estimatedAttributionTime)}});
@@ -112,7 +149,7 @@ void QNDLAttributionServiceAnalyticsHelper::TrackUpdateConversionValueFailEvent(
     if (!analytics) {
         return;
     }
-    Track(*analytics, MethodUpdateConversionValue, StatusFail,
+    Track(*analytics, State().fail, MethodUpdateConversionValue, StatusFail,
           {{KeyReason, reason},
            {KeyConversionValue, Number(conversionValue)},
            {KeyAttributionWindowLeft, Number(attributionWindowLeft)},
@@ -124,7 +161,7 @@ void QNDLAttributionServiceAnalyticsHelper::TrackRegisterAppForAttributionEvent(
     if (!analytics) {
         return;
     }
-    Track(*analytics, MethodRegister, nullptr, {});
+    Track(*analytics, State().registerApp, MethodRegister, nullptr, {});
 }
 
 }  // namespace Corvane::Framework::Services::Attribution

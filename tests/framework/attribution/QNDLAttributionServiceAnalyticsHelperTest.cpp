@@ -87,4 +87,27 @@ TEST_F(AnalyticsHelperTest, NumbersAreDecimalAtBothEndsOfTheRange) {
     EXPECT_EQ(events[0][3].second, "0");
 }
 
+TEST_F(AnalyticsHelperTest, AReportMadeWhileItsKindIsTrackedKeepsBothPayloads) {
+    Helper::Init(analytics);
+    bool nested = false;
+    analytics->onTrack = [&](const std::string&, const Analytics::AnalyticsTextMap* data) {
+        if (!nested) {
+            nested = true;
+            Helper::TrackUpdateConversionValueSuccessEvent(9, 9, 9);
+        }
+        events.push_back(TextsOf(*data));
+    };
+    Helper::TrackUpdateConversionValueSuccessEvent(5, -6, 7);
+    Helper::TrackUpdateConversionValueSuccessEvent(1, 2, 3);
+    auto success = [](const char* cv, const char* left, const char* estimate) {
+        return PayloadTexts{{"method", "method_updatecv"},
+                            {"status", "success"},
+                            {"cv", cv},
+                            {"attr_win_left", left},
+                            {"est_attr_time", estimate}};
+    };
+    EXPECT_EQ(events, (std::vector<PayloadTexts>{success("9", "9", "9"), success("5", "-6", "7"),
+                                                 success("1", "2", "3")}));
+}
+
 }  // namespace
