@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "base/Base64.h"
+#include "base/Hex.h"
 #include "base/Text.h"
 #include "base/Utf8.h"
 #include "framework/core/Crypto/CryptoError.h"
@@ -25,19 +26,6 @@ namespace {
         }
     }
     return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Whether every byte is below 0x80: such text is well-formed UTF-8 as it stands. Eight bytes
@@ -177,8 +165,8 @@ std::vector<std::uint8_t> RijndaelConverter::FromHexString(std::string_view hexS
     std::vector<std::uint8_t> bytes;
     bytes.reserve(hexString.size() / 2);
     for (std::size_t i = 0; i < hexString.size(); i += 2) {
-        int hi = HexDigit(hexString[i]);
-        int lo = HexDigit(hexString[i + 1]);
+        const int hi = Base::HexDigitValue(hexString[i]);
+        const int lo = Base::HexDigitValue(hexString[i + 1]);
         if (hi < 0 || lo < 0) {
             OPENSSL_cleanse(bytes.data(), bytes.size());
             throw CryptoError("the hexadecimal text holds a character that is not a hexadecimal digit");

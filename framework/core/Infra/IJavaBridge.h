@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,7 +17,12 @@ public:
     // A Java object handed out by the bridge; NoObject stands for Java's null.
     using Object = std::uint64_t;
     static constexpr Object NoObject = 0;
-    using Argument = std::variant<std::string, std::int32_t>;
+    // An object handed out by the bridge, passed back to Java as an argument.
+    struct ObjectArgument {
+        Object object = NoObject;
+        bool operator==(const ObjectArgument&) const = default;
+    };
+    using Argument = std::variant<std::string, std::int32_t, ObjectArgument>;
 
     virtual ~IJavaBridge() = default;
 
@@ -28,6 +34,17 @@ public:
     virtual std::string CallString(Object target, std::string_view method) = 0;
     virtual std::int32_t GetIntField(Object target, std::string_view field) = 0;
     virtual void Release(Object object) = 0;
+
+    // A static method that returns a string (a null Java string reads as ""), and an instance
+    // method that returns a boolean. A bridge that cannot make these calls throws.
+    virtual std::string CallStaticString(std::string_view className, std::string_view method,
+                                         std::span<const Argument> /*args*/) {
+        throw std::logic_error("this Java bridge makes no static string call: " + std::string(className) +
+                               "." + std::string(method));
+    }
+    virtual bool CallBool(Object /*target*/, std::string_view method) {
+        throw std::logic_error("this Java bridge makes no boolean call: " + std::string(method));
+    }
 };
 
 }  // namespace Corvane::Framework::Core::Infra

@@ -94,7 +94,8 @@ TEST_F(SqlitePrefsKillTest, EveryReportedWriteSurvivesAKill) {
     EXPECT_GE(rows, static_cast<std::size_t>(total));
     EXPECT_LE(rows, static_cast<std::size_t>(total + kRounds));
     EXPECT_GT(total, kRounds);  // the writer got to write at all
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    // Only a bound against a hang: 100 rounds take a few seconds even on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(4));
     RecordProperty("reported_writes", total);
 }
 

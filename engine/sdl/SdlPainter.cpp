@@ -1,0 +1,253 @@
+#include "engine/sdl/SdlPainter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/Text.h"
+#include "engine/Debug.h"
+
+namespace Engine::Sdl {
+
+namespace {
+
+// Corners closer than this (pixels) count as lying on one line.
+constexpr float kAlignTolerance = 0.01f;
+// Quads reaching further than this beyond the canvas are not drawn (SDL's integer rectangles and
+// its triangle rasteriser cannot take them).
+constexpr float kFarAway = 1 << 20;
+
+bool Near(float a, float b) {
+    return std::fabs(a - b) <= kAlignTolerance;
+}
+
+bool AxisAligned(const ScreenQuad& q) {
+    const auto& c = q.corners;
+    return Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
+}
+
+struct Bounds {
+    float left, right, bottom, top;  // y up
+};
+
+Bounds BoundsOf(const ScreenQuad& q) {
+    Bounds b{q.corners[0].x, q.corners[0].x, q.corners[0].y, q.corners[0].y};
+    for (const Vector2& p : q.corners) {
+        b.left = std::min(b.left, p.x);
+        b.right = std::max(b.right, p.x);
+        b.bottom = std::min(b.bottom, p.y);
+        b.top = std::max(b.top, p.y);
+    }
+    return b;
+}
+
+// Whether the quad can be drawn at all and may touch the canvas.
+bool Drawable(const Bounds& b, int width, int height, float reach) {
+    if (!std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.bottom) ||
+        !std::isfinite(b.top)) {
+        return false;
+    }
+    if (b.right < 0 || b.top < 0 || b.left > static_cast<float>(width) ||
+        b.bottom > static_cast<float>(height)) {
+        return false;
+    }
+    return b.left > -reach && b.bottom > -reach && b.right < width + reach && b.top < height + reach;
+}
+
+// The pixels an axis-aligned quad covers, y down. Edges are rounded, so quads that share an edge
+// meet without a gap or an overlap.
+SDL_Rect PixelRect(const Bounds& b, int height) {
+    const int x0 = static_cast<int>(std::lround(b.left));
+    const int x1 = static_cast<int>(std::lround(b.right));
+    const int y0 = static_cast<int>(std::lround(static_cast<float>(height) - b.top));
+    const int y1 = static_cast<int>(std::lround(static_cast<float>(height) - b.bottom));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Color ToSdl(Color c) {
+    const Color32 c32(c);
+    return {c32.r, c32.g, c32.b, c32.a};
+}
+
+}  // namespace
+
+bool SdlPainter::Attach(SDL_Renderer* renderer, int width, int height,
+                        const std::filesystem::path& defaultFont) {
+    Detach();
+    if (!text_.Open(renderer, defaultFont)) {
+        return false;
+    }
+    renderer_ = renderer;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void SdlPainter::Resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+void SdlPainter::Detach() {
+    sprites_.clear();
+    text_.Close();
+    renderer_ = nullptr;
+}
+
+void SdlPainter::BeginFrame() {
+    std::erase_if(sprites_, [](const auto& entry) { return entry.second.sprite.expired(); });
+    text_.BeginFrame();
+}
+
+void SdlPainter::Clear(Color color) {
+    if (!renderer_) {
+        return;
+    }
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlPainter::DrawSprite(const std::shared_ptr<const Sprite>& sprite, const ScreenQuad& quad, Color tint) {
+    if (!renderer_ || Color32(tint).a == 0) {
+        return;
+    }
+    if (!sprite || sprite->shape() == SpriteShape::Solid) {
+        FillQuad(quad, tint);
+        return;
+    }
+    const Bounds b = BoundsOf(quad);
+    if (!Drawable(b, width_, height_, kFarAway)) {
+        return;
+    }
+    SDL_Texture* texture = TextureFor(sprite);
+    if (!texture) {
+        return;
+    }
+    if (!AxisAligned(quad)) {
+        DrawTriangles(texture, quad, tint);
+        return;
+    }
+    const SDL_Rect dst = PixelRect(b, height_);
+    if (dst.w <= 0 || dst.h <= 0) {
+        return;
+    }
+    const SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const auto& k = quad.corners;
+    const int flip = (k[0].x > k[3].x ? SDL_FLIP_HORIZONTAL : 0) | (k[0].y > k[1].y ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0) {
+        SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    } else {
+        SDL_RenderCopyEx(renderer_, texture, nullptr, &dst, 0.0, nullptr,
+                         static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void SdlPainter::DrawLabel(const LabelData& label, std::span<const TextRun> runs, Rect rect, float alpha) {
+    if (renderer_) {
+        text_.Draw(height_, label, runs, rect, alpha);
+    }
+}
+
+void SdlPainter::FillQuad(const ScreenQuad& quad, Color color) {
+    const Bounds b = BoundsOf(quad);
+    if (!Drawable(b, width_, height_, kFarAway)) {
+        return;
+    }
+    if (!AxisAligned(quad)) {
+        DrawTriangles(nullptr, quad, color);
+        return;
+    }
+    const SDL_Rect dst = PixelRect(b, height_);
+    if (dst.w <= 0 || dst.h <= 0) {
+        return;
+    }
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &dst);
+}
+
+void SdlPainter::DrawTriangles(SDL_Texture* texture, const ScreenQuad& quad, Color tint) {
+    // The triangle rasteriser works in fixed point: keep it well inside its range.
+    if (!Drawable(BoundsOf(quad), width_, height_, 1 << 14)) {
+        return;
+    }
+    const SDL_Color c = ToSdl(tint);
+    static constexpr float kUv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = {quad.corners[i].x, static_cast<float>(height_) - quad.corners[i].y};
+        v[i].color = c;
+        v[i].tex_coord = {kUv[i][0], kUv[i][1]};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (!texture) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+}
+
+SDL_Texture* SdlPainter::TextureFor(const std::shared_ptr<const Sprite>& sprite) {
+    auto it = sprites_.find(sprite.get());
+    if (it != sprites_.end() && !it->second.sprite.expired()) {
+        return it->second.texture.get();
+    }
+    // A sprite seen for the first time (or a new one where a freed one lived).
+    SpriteEntry& entry = sprites_[sprite.get()];
+    entry.sprite = sprite;
+    entry.texture = MakeTexture(*sprite);
+    return entry.texture.get();
+}
+
+SdlTexture SdlPainter::MakeTexture(const Sprite& sprite) {
+    if (sprite.shape() == SpriteShape::Image) {
+        const auto& data = sprite.imageData();
+        if (!Base::EqualsIgnoreCaseAscii(sprite.imageFormat(), "png") || !data || data->empty()) {
+            Debug::LogError("Sprite '" + sprite.name() + "' is not drawn: it holds no PNG image");
+            return {};
+        }
+        SurfacePtr decoded(
+            IMG_LoadTyped_RW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1, "PNG"));
+        if (!decoded) {
+            Debug::LogError("Sprite '" + sprite.name() + "' is not drawn: its PNG image does not decode (" +
+                            IMG_GetError() + ")");
+            return {};
+        }
+        SdlTexture texture = SdlTexture::FromSurface(renderer_, decoded.get());
+        if (!texture) {
+            Debug::LogError("Sprite '" + sprite.name() + "' is not drawn: " + SDL_GetError());
+            return {};
+        }
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        return texture;
+    }
+    // A procedural shape: white, its coverage in the alpha channel. Rows go top down, the shape's
+    // pixels count from the lower left.
+    const int w = sprite.width();
+    const int h = sprite.height();
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int row = 0; row < h; ++row) {
+        for (int px = 0; px < w; ++px) {
+            const float a = sprite.AlphaAt(px, h - 1 - row);
+            const auto alpha = static_cast<Uint32>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+            pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
+                   static_cast<std::size_t>(px)] = alpha << 24 | 0x00FFFFFFu;
+        }
+    }
+    SdlTexture texture =
+        SdlTexture::Create(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), w * 4) != 0) {
+        Debug::LogError("Sprite '" + sprite.name() + "' is not drawn: " + SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+}  // namespace Engine::Sdl
