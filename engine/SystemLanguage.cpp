@@ -52,9 +52,9 @@ bool IsSeparator(char c) {
 }
 
 SystemLanguage ChineseOf(std::string_view rest) {
-    // The parts after the language, each in lower case: territory, script, codeset, modifier.
-    bool simplified = false;
-    bool traditional = false;
+    // The parts after the language, in lower case: a script decides, else a territory.
+    int byScript = 0;  // 1 simplified, 2 traditional
+    int byTerritory = 0;
     std::size_t i = 0;
     while (i < rest.size()) {
         const char separator = rest[i++];
@@ -64,18 +64,26 @@ SystemLanguage ChineseOf(std::string_view rest) {
         }
         const std::string part = Base::ToLowerAscii(rest.substr(i, end - i));
         if (separator != '.') {  // a codeset says nothing about the script
-            if (part == "cn" || part == "sg" || part == "hans") {
-                simplified = true;
-            } else if (part == "tw" || part == "hk" || part == "mo" || part == "hant") {
-                traditional = true;
+            if (part == "hans") {
+                byScript = 1;
+            } else if (part == "hant") {
+                byScript = 2;
+            } else if (part == "cn" || part == "sg") {
+                byTerritory = 1;
+            } else if (part == "tw" || part == "hk" || part == "mo") {
+                byTerritory = 2;
             }
         }
         i = end;
     }
-    if (traditional) {
-        return SystemLanguage::ChineseTraditional;
+    switch (byScript ? byScript : byTerritory) {
+        case 1:
+            return SystemLanguage::ChineseSimplified;
+        case 2:
+            return SystemLanguage::ChineseTraditional;
+        default:
+            return SystemLanguage::Chinese;
     }
-    return simplified ? SystemLanguage::ChineseSimplified : SystemLanguage::Chinese;
 }
 
 }  // namespace

@@ -66,8 +66,9 @@ std::span<const SystemLanguage> AllSystemLanguages();
 
 // The language of a locale name as the environment writes it: language[_territory][.codeset]
 // [@modifier], or with '-' between the parts ("de_DE.UTF-8", "pt-BR", "zh_TW", "zh-Hant").
-// Chinese is simplified for China and Singapore and for the script Hans, traditional for Taiwan,
-// Hong Kong and Macau and for the script Hant, the general Chinese otherwise. "C", "POSIX", an
+// Chinese is simplified for the script Hans and traditional for the script Hant; without a script,
+// simplified for China and Singapore, traditional for Taiwan, Hong Kong and Macau, and the general
+// Chinese otherwise. "C", "POSIX", an
 // empty name and a language the platform does not know give Unknown. Read without the C
 // library's locale functions, so the process locale plays no part.
 SystemLanguage SystemLanguageFromLocale(std::string_view locale);
