@@ -25,7 +25,12 @@ const bool kReset = Base::RegisterReset("Corvane.Framework.Services.Compliance.L
 }  // namespace
 
 Translator::Translator(SupportedLanguage language, Phrases::PhraseMap phraseMap)
-    : language_(language), phraseMap_(std::move(phraseMap)) {}
+    : language_(language), phraseMap_(std::move(phraseMap)) {
+    compiled_.reserve(phraseMap_.size());
+    for (const auto& [key, text] : phraseMap_) {
+        compiled_.emplace(key, Compiled{&text, PhraseTemplate(text)});
+    }
+}
 
 Logging::Logger& Translator::logger() {
     static Logging::Logger& logger = Logging::Logger::Factory::Create<Translator>();
@@ -80,9 +85,9 @@ std::string Translator::GetPhrase(std::string_view key) const {
 }
 
 std::string Translator::GetPhrase(std::string_view key, std::span<const Base::FormatArg> parameters) const {
-    const auto it = phraseMap_.find(key);
-    if (it != phraseMap_.end()) {
-        return parameters.empty() ? it->second : Base::Format(it->second, parameters);
+    const auto it = compiled_.find(key);
+    if (it != compiled_.end()) {
+        return parameters.empty() ? *it->second.text : it->second.filler.Fill(*it->second.text, parameters);
     }
     if (parameters.empty()) {
         return GetPhrase(key);
@@ -161,6 +166,7 @@ void Translator::SetTranslationsFromJson(std::string_view jsonText) {
             continue;
         }
         it->second = value.get<std::string>();
+        current.compiled_.at(key).filler = PhraseTemplate(it->second);
     }
 }
 

@@ -4,10 +4,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/Format.h"
 #include "engine/Font.h"
 #include "engine/SystemLanguage.h"
+#include "framework/consent/Localization/PhraseTemplate.h"
 #include "framework/consent/Localization/Phrases/PhraseTable.h"
 #include "framework/consent/Localization/SupportedLanguage.h"
 
@@ -74,8 +76,16 @@ public:
     static Logging::Logger& logger();
 
 private:
+    // A phrase's text (in phraseMap_) with its template.
+    struct Compiled {
+        const std::string* text;
+        PhraseTemplate filler;
+    };
+    using CompiledMap = std::unordered_map<std::string, Compiled, Phrases::PhraseKeyHash, std::equal_to<>>;
+
     SupportedLanguage language_;
     Phrases::PhraseMap phraseMap_;
+    CompiledMap compiled_;
     std::shared_ptr<const Engine::Font> customFontAsset_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Format.h"
 #include "base/ScopeGuard.h"
 #include "engine/Debug.h"
 #include "engine/SystemLanguage.h"
@@ -59,6 +60,9 @@ std::set<std::string> Matches(const std::string& text, const std::regex& pattern
 TEST_F(LocalizationTest, EveryTableHoldsTheSixtyFiveKeysWithOnlyTheirPlaceholdersAndLinks) {
     const std::regex placeholder(R"(\{(\d+)\})");
     const std::regex link(R"(<link="([^"]*)\">)");
+    // The markup the tables use: colours, bold and links, nothing else.
+    const std::regex tag(R"(<([^>]*)>)");
+    const std::regex allowedTag(R"(/?b|color=#[0-9A-F]{6}|/color|link="[A-Za-z]+"|/link)");
     const std::set<std::string> kLinkIds{"tosLink", "privacyPolicyLink", "legalAds"};
     for (SupportedLanguage language : kLanguages) {
         SCOPED_TRACE(Base::EnumName(language));
@@ -78,6 +82,9 @@ TEST_F(LocalizationTest, EveryTableHoldsTheSixtyFiveKeysWithOnlyTheirPlaceholder
                 << key << " uses placeholders it may not";
             for (const std::string& id : Matches(it->second, link)) {
                 EXPECT_TRUE(kLinkIds.count(id)) << key << " links to " << id;
+            }
+            for (const std::string& markup : Matches(it->second, tag)) {
+                EXPECT_TRUE(std::regex_match(markup, allowedTag)) << key << " uses <" << markup << ">";
             }
         }
         for (std::string_view title : {Phrase::CCPA_DontSellMyPersonalInformation_Title,
@@ -219,6 +226,42 @@ TEST_F(LocalizationTest, PhrasesAreFormattedAndMissingKeysShowInBraces) {
     EXPECT_EQ(Log().Count(LogType::Error) + Log().Count(LogType::Warning), 0u);
 }
 
+TEST(PhraseTemplateTest, FillsExactlyAsTheCompositeFormatter) {
+    const char* const kTexts[] = {
+        "",
+        "plain",
+        "{0}",
+        "a {0} b {1} c",
+        "{1}{0}{1}",
+        "{2} beyond",
+        "{{0}} escaped",
+        "{{",
+        "}}",
+        "}",
+        "{",
+        "a } b",
+        "open {0",
+        "{0}}",
+        "}}}{0}",
+        "{{{0}}}",
+        "{00}",
+        "{}",
+        "{ 0}",
+        "{0,5}|",
+        "{0:D3}",
+        "{x}",
+        "{1234567890}",
+        "<color=#91959D>{0}\u2019s</color>",
+    };
+    for (const char* text : kTexts) {
+        SCOPED_TRACE(text);
+        const Translator t(SupportedLanguage::EN, Phrases::PhraseMap{{"K", text}});
+        EXPECT_EQ(t.GetPhrase("K", "x"), Base::Format(text, "x"));
+        EXPECT_EQ(t.GetPhrase("K", "x", 42), Base::Format(text, "x", 42));
+        EXPECT_EQ(t.GetPhrase("K", 1.5, true, "z"), Base::Format(text, 1.5, true, "z"));
+    }
+}
+
 TEST_F(LocalizationTest, TheCustomFontIsTheSpecificOneFirstAndKeptPerTranslator) {
     DialogTest::ResourcesCopy resources;
     Translator::SwitchTranslation(SupportedLanguage::JP);
@@ -242,6 +285,9 @@ TEST_F(LocalizationTest, ServerTextsReplaceKnownKeysOnly) {
     Translator::Instance().SetTranslationsFromJson(
         R"({"languageText": "{\"language\": \"English\", \"Notice_Title\": \"Heads up\", \"Not_A_Key\": \"x\"}"})");
     EXPECT_EQ(Translator::Instance().GetPhrase(Phrase::Notice_Title), "Heads up");
+    Translator::Instance().SetTranslationsFromJson(
+        R"({"languageText": {"language": "English", "Consent_Body": "{0} asks"}})");
+    EXPECT_EQ(Translator::Instance().GetPhrase(Phrase::Consent_Body, "Plinthar"), "Plinthar asks");
     EXPECT_EQ(Translator::Instance().GetPhrase("Not_A_Key"), "{Not_A_Key}") << "keys are never added";
     EXPECT_TRUE(Log().Contains(LogType::Warning, "Key is not exists in translation: Not_A_Key"));
     EXPECT_EQ(Translator::Instance().phraseMap().size(), 65u);
