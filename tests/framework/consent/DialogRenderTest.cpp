@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/Resources.h"
@@ -92,6 +93,10 @@ struct Resolution {
     int height;
     CanvasOrientation orientation;
 };
+
+void PrintTo(const Resolution& r, std::ostream* os) {
+    *os << r.width << " x " << r.height;
+}
 
 class DialogRenderTest : public SdlTest::SdlPlayerTest, public ::testing::WithParamInterface<Resolution> {
 protected:

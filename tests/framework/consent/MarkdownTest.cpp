@@ -5,6 +5,7 @@
 #include <cmark-gfm.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +27,10 @@ struct Case {
     std::string markdown;
     std::string richText;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class MarkdownToRichTextTest : public ::testing::TestWithParam<Case> {};
 
