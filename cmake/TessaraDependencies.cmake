@@ -24,3 +24,16 @@ if(TESSARA_BUILD_BENCH)
   # The logging benchmark's peer.
   find_package(spdlog REQUIRED)
 endif()
+# Markdown for the compliance dialogs: the GitHub-flavoured build of cmark and its extensions
+# (strikethrough). Debian ships a pkg-config file for the core library, whose link line names the
+# extensions library too; the extensions' header is found beside it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CMARK_GFM REQUIRED IMPORTED_TARGET libcmark-gfm)
+find_library(CMARK_GFM_EXTENSIONS_LIBRARY cmark-gfm-extensions REQUIRED)
+find_path(CMARK_GFM_EXTENSIONS_INCLUDE_DIR cmark-gfm-core-extensions.h REQUIRED)
+if(NOT TARGET cmark_gfm::cmark_gfm)
+  add_library(cmark_gfm::cmark_gfm INTERFACE IMPORTED)
+  set_target_properties(cmark_gfm::cmark_gfm PROPERTIES
+                        INTERFACE_LINK_LIBRARIES "${CMARK_GFM_EXTENSIONS_LIBRARY};PkgConfig::CMARK_GFM"
+                        INTERFACE_INCLUDE_DIRECTORIES "${CMARK_GFM_EXTENSIONS_INCLUDE_DIR}")
+endif()

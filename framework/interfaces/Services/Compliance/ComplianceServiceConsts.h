@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Corvane::Framework::Core::Network::Rest::Response {
 class RestBaseResponse;
@@ -12,6 +13,9 @@ namespace Corvane::Framework::Services::Compliance {
 
 class ComplianceServiceConsts {
 public:
+    // The parent company's name, as the legal texts write it.
+    static constexpr std::string_view CompanyName = "Plinthar";
+
     // The application's deletion of its local data, asked for by the player.
     using DeleteDataFromDevice = std::function<void()>;
 
