@@ -108,7 +108,8 @@ void Main::Play(const std::string& levelId) {
 }
 
 void Main::ControlShowRateUs() {
-    if (!PlayerUtils::RateUsShown() && PlayerUtils::GamesPlayed() >= Constants::Game::RATE_US_POPUP_DISPLAY_COUNT) {
+    if (!PlayerUtils::RateUsShown() &&
+        PlayerUtils::GamesPlayed() >= Constants::Game::RATE_US_POPUP_DISPLAY_COUNT) {
         PlayerUtils::RateUsShown(true);
         Present(Menus::RateUsPopup, false);
     }

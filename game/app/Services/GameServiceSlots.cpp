@@ -13,7 +13,8 @@ GameServiceSlots GameServiceSlots::Default() {
     slots.Framework.UserService = [] { return std::make_shared<Svc::User::UserService>(); };
     slots.Framework.InstrumentsService = [] { return Svc::Instruments::InstrumentsService::Create(); };
     slots.SocialNetwork = [] {
-        return std::make_shared<Svc::SocialNetwork::Facebook::FacebookService>(std::nullopt, std::nullopt, false);
+        return std::make_shared<Svc::SocialNetwork::Facebook::FacebookService>(std::nullopt, std::nullopt,
+                                                                               false);
     };
     slots.CrashReporter = [] { return std::make_shared<Svc::CrashReporter::CrashReporterService>(); };
     slots.DataProvider = [] { return std::make_shared<::DataProvider>(); };

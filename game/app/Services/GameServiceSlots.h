@@ -19,9 +19,9 @@
 #include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
+#include "game/rules/Services/IThemeDataService.h"
 #include "game/rules/Services/ITimeService.h"
 #include "game/rules/Services/ITutorialService.h"
-#include "game/rules/Services/IThemeDataService.h"
 
 // The settings with which the ad service is made (GameServicesStartup::InitAdProvider). The ad
 // units and the test-mode switch belong to the ad service's own configuration.
@@ -66,7 +66,8 @@ public:
 
     // Reads the variant data of a registered A/B test from the test service's event; nullopt when
     // it has none.
-    std::function<std::optional<VariantData>(const Corvane::Framework::Services::ABTest::ABTestEventArgs& args)>
+    std::function<std::optional<VariantData>(
+        const Corvane::Framework::Services::ABTest::ABTestEventArgs& args)>
         VariantDataOf;
 
     // The slots of this build: the user and instruments services of the framework; the

@@ -131,8 +131,8 @@ void Load(std::vector<Pending>& batch) {
         std::string missing;
         if (!Gather(batch, i, group, missing)) {
             batch[i].leftOut = true;
-            Engine::Debug::LogWarning("The service " + NameOf(*batch[i].type) + " is left out: it needs " + missing +
-                                      ", which is not registered");
+            Engine::Debug::LogWarning("The service " + NameOf(*batch[i].type) + " is left out: it needs " +
+                                      missing + ", which is not registered");
             continue;
         }
         ServiceBatch services;
@@ -270,12 +270,14 @@ bool GameServicesStartup::IsProtectedKey(std::string_view key) {
 void GameServicesStartup::WriteVariantData(const VariantData& data) {
     auto db = GameServices::Find<Svc::Persistence::IPersistencyService>();
     if (!db) {
-        Engine::Debug::LogWarning("No persistence service is registered: A/B test variant data is not written");
+        Engine::Debug::LogWarning(
+            "No persistence service is registered: A/B test variant data is not written");
         return;
     }
     for (const auto& [key, value] : data) {
         if (IsProtectedKey(key)) {
-            Engine::Debug::LogWarning("A/B test variant data may not write the key " + key + "; it is skipped");
+            Engine::Debug::LogWarning("A/B test variant data may not write the key " + key +
+                                      "; it is skipped");
             continue;
         }
         const std::string* text = value.TryGet<std::string>();

@@ -192,7 +192,8 @@ void ContextInitializer::Initialize() {
         if (std::optional<int> buffer = s.Int("BufferType"); buffer && *buffer >= 0 && *buffer <= 2) {
             data.PutData("BufferType", static_cast<BufferType>(*buffer), false);
         } else if (buffer) {
-            Engine::Debug::LogError("The service setting AnalyticsService/BufferType is no buffer type; it is left out");
+            Engine::Debug::LogError(
+                "The service setting AnalyticsService/BufferType is no buffer type; it is left out");
         }
         data.PutData("PayloadExtras", payloadExtras, false);
     }
@@ -205,7 +206,8 @@ void ContextInitializer::Initialize() {
         const Section s("AudioService");
         ContextDataBuilder data = builder.BeginContext(s.name());
         Put(data, "audio_data_list",
-            s.Object<AudioDataList>("audio_data_list", "object of texts", [](const Json& v) { return v.is_string(); }));
+            s.Object<AudioDataList>("audio_data_list", "object of texts",
+                                    [](const Json& v) { return v.is_string(); }));
         Put(data, "audio_delay_offset_dictionary",
             s.Object<AudioDelayOffsets>("audio_delay_offset_dictionary", "object of numbers",
                                         [](const Json& v) { return v.is_number(); }));
@@ -218,9 +220,9 @@ void ContextInitializer::Initialize() {
         if (std::optional<std::string> secret = ServiceSettings::HashSecretCode()) {
             data.PutData(ServiceSettings::HashSecretCodeKey, *secret, false);
         } else {
-            Engine::Debug::LogWarning(std::string("The deployment's settings give no ") +
-                                      ServiceSettings::SecretContext + "/" + ServiceSettings::HashSecretCodeKey +
-                                      "; the consent API's requests go unsigned");
+            Engine::Debug::LogWarning(
+                std::string("The deployment's settings give no ") + ServiceSettings::SecretContext + "/" +
+                ServiceSettings::HashSecretCodeKey + "; the consent API's requests go unsigned");
         }
         Put(data, "RollbackTimeScaleValue", s.Float("RollbackTimeScaleValue"));
     }

@@ -42,7 +42,8 @@ std::optional<std::filesystem::path> DeploymentFile(const ServiceSettings::Deplo
     if (auto path = Environment(ServiceSettings::DeploymentFileVariable)) {
         return std::filesystem::path(*path);
     }
-    if (auto config = Environment("XDG_CONFIG_HOME"); config && std::filesystem::path(*config).is_absolute()) {
+    if (auto config = Environment("XDG_CONFIG_HOME");
+        config && std::filesystem::path(*config).is_absolute()) {
         return std::filesystem::path(*config) / "tessara" / "deployment.json";
     }
     if (auto home = Environment("HOME")) {
@@ -60,10 +61,7 @@ Json ReadDeploymentFile(const std::optional<std::filesystem::path>& file) {
     }
     std::ifstream in(*file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Json parsed = Json::parse(text, nullptr, false);
-    if (!in.good() && !in.eof()) {
-        parsed = Json(Json::value_t::discarded);
-    }
+    Json parsed = in.bad() ? Json(Json::value_t::discarded) : Json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         Engine::Debug::LogError("The deployment settings " + file->string() +
                                 " are not a JSON object; they are not used");
@@ -105,7 +103,8 @@ std::optional<std::string> TakeSecret(Json& settings) {
 void Load() {
     State& s = S();
     Json game = Json::object();
-    if (std::shared_ptr<const Engine::DataAsset> asset = Engine::Resources::LoadData(ServiceSettings::ResourcePath)) {
+    if (std::shared_ptr<const Engine::DataAsset> asset =
+            Engine::Resources::LoadData(ServiceSettings::ResourcePath)) {
         if (asset->data().is_object()) {
             game = asset->data();
         } else {
@@ -117,9 +116,10 @@ void Load() {
                                 " were not found; the services start without them");
     }
     if (TakeSecret(game)) {
-        Engine::Debug::LogWarning(std::string("The game's service settings hold ") + ServiceSettings::SecretContext +
-                                  "/" + ServiceSettings::HashSecretCodeKey +
-                                  "; a secret is taken from the deployment's settings only, so it is ignored");
+        Engine::Debug::LogWarning(
+            std::string("The game's service settings hold ") + ServiceSettings::SecretContext + "/" +
+            ServiceSettings::HashSecretCodeKey +
+            "; a secret is taken from the deployment's settings only, so it is ignored");
     }
 
     Json deployment = ReadDeploymentFile(DeploymentFile(s.deployment));

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     for (const SoundSynthesizer::Sound& sound : SoundSynthesizer::All()) {
         const std::filesystem::path file = folder / (sound.fileName + ".wav");
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(sound.wav.data()), static_cast<std::streamsize>(sound.wav.size()));
+        out.write(reinterpret_cast<const char*>(sound.wav.data()),
+                  static_cast<std::streamsize>(sound.wav.size()));
         if (!out) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             return 1;

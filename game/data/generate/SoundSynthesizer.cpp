@@ -39,8 +39,8 @@ public:
             const double attack = std::min(1.0, t / 0.004);
             const double release = std::min(1.0, (note.length - t) / 0.01);
             const double envelope = attack * release * std::exp(-note.decay * t);
-            double value = std::sin(phase) + note.harmonics * (0.5 * std::sin(2.0 * phase) +
-                                                                0.25 * std::sin(3.0 * phase));
+            double value = std::sin(phase) +
+                           note.harmonics * (0.5 * std::sin(2.0 * phase) + 0.25 * std::sin(3.0 * phase));
             value /= 1.0 + 0.75 * note.harmonics;
             if (note.noise > 0.0) {
                 value = value * (1.0 - note.noise) + note.noise * NextNoise();

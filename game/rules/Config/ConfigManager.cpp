@@ -97,7 +97,8 @@ std::vector<ReadEntry> ReadText(ConfigContext& context, std::string_view text) {
 void ConfigManager::LoadFile(std::string_view path) {
     const std::shared_ptr<const Engine::TextAsset> asset = Engine::Resources::LoadText(path);
     if (!asset) {
-        Engine::Debug::LogError("Config file " + std::string(path) + " was not found; nothing was loaded from it");
+        Engine::Debug::LogError("Config file " + std::string(path) +
+                                " was not found; nothing was loaded from it");
         return;
     }
     LoadFromText(path, asset->text());
@@ -141,8 +142,8 @@ void ConfigManager::LoadFromText(std::string_view path, std::string_view text) {
             }
             if (IsUnique(read.index)) {
                 if (ConfigEntity* holder = OtherHolder(context, read.index, entity)) {
-                    Engine::Debug::LogError(
-                        DuplicateMessage(read.name, holder->hasId() ? holder->id().value : holder->ToString()));
+                    Engine::Debug::LogError(DuplicateMessage(
+                        read.name, holder->hasId() ? holder->id().value : holder->ToString()));
                     continue;
                 }
             }

@@ -17,13 +17,10 @@ void DataProvider::Start() {
     }
 }
 
-// The saved game's record and its migration come with the saved-game code; until then there is
-// nothing to write or read.
-void DataProvider::SaveGame() {
-    if (hasGDPRRemoveCall) {
-        return;
-    }
-}
+// The saved game's record, its blob under "savegame" and its migration come with the saved-game
+// code; until then there is nothing to write (and, after the delete-data callback, nothing may
+// be written) and nothing to read.
+void DataProvider::SaveGame() {}
 
 void DataProvider::LoadGame() {}
 

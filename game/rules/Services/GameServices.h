@@ -12,9 +12,9 @@
 #include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
+#include "game/rules/Services/IThemeDataService.h"
 #include "game/rules/Services/ITimeService.h"
 #include "game/rules/Services/ITutorialService.h"
-#include "game/rules/Services/IThemeDataService.h"
 
 class DataProvider;
 

@@ -9,7 +9,8 @@
 namespace {
 
 void Walk(const Ecs::ISystem& system, const std::string& prefix, std::vector<std::string>& out) {
-    const std::string path = prefix.empty() ? SystemTree::NameOf(system) : prefix + "/" + SystemTree::NameOf(system);
+    const std::string path =
+        prefix.empty() ? SystemTree::NameOf(system) : prefix + "/" + SystemTree::NameOf(system);
     out.push_back(path);
     if (const auto* feature = dynamic_cast<const NamedFeature*>(&system)) {
         for (const Ecs::ISystem* member : feature->members()) {

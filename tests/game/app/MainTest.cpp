@@ -94,7 +94,8 @@ TEST_F(MainTest, TheRateUsPopupComesOnceAtTheFirstPlayAfterThe31stGame) {
         int gamesPlayed;
         bool shown;
     };
-    for (const Case& c : {Case{0, false}, Case{30, false}, Case{31, true}, Case{32, false}, Case{90, false}}) {
+    for (const Case& c :
+         {Case{0, false}, Case{30, false}, Case{31, true}, Case{32, false}, Case{90, false}}) {
         SCOPED_TRACE(c.gamesPlayed);
         game.db().SetInt("gamesplayed", c.gamesPlayed, true);
         const std::size_t before = game.MenuRequests().size();
@@ -114,8 +115,9 @@ TEST_F(MainTest, DestroyGameFlagsTheGameAndRemovesTheSession) {
     RunningGame();
     game.main().DestroyGame();
     EXPECT_FALSE(context().hasGameSession());
-    for (const Ecs::Matcher* m : {&GameMatcher::Board(), &GameMatcher::PieceTray(), &GameMatcher::Tile(),
-                                  &GameMatcher::Block(), &GameMatcher::Piece(), &GameMatcher::AnimatingEntity()}) {
+    for (const Ecs::Matcher* m :
+         {&GameMatcher::Board(), &GameMatcher::PieceTray(), &GameMatcher::Tile(), &GameMatcher::Block(),
+          &GameMatcher::Piece(), &GameMatcher::AnimatingEntity()}) {
         for (GameEntity* e : context().GetEntities(*m)) {
             EXPECT_TRUE(e->isDestroyed()) << e->ToString();
         }

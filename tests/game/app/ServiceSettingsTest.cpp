@@ -85,7 +85,9 @@ TEST_F(ServiceSettingsTest, MainFillsEveryContextWithTheSettingsOfTheGame) {
         {"AnalyticsService", "AdjustCustomEventTokenMap", Is(Ctx::TokenMap{})},
         {"AnalyticsService", "BufferType", Is(BufferType::Sync)},
         {"AnalyticsService", "PayloadExtras",
-         [](const Base::Value& v) { return v.TryGet<Ctx::PayloadExtras>() && v.Get<Ctx::PayloadExtras>().empty(); }},
+         [](const Base::Value& v) {
+             return v.TryGet<Ctx::PayloadExtras>() && v.Get<Ctx::PayloadExtras>().empty();
+         }},
         {"ctx/abservice", "testimplementationpolicy", Is(0)},
         {"AudioService", "audio_delay_offset_dictionary", Is(Ctx::AudioDelayOffsets{})},
         {"GDPRClientService", "RollbackTimeScaleValue", Is(1.0f)},
@@ -93,7 +95,8 @@ TEST_F(ServiceSettingsTest, MainFillsEveryContextWithTheSettingsOfTheGame) {
         {"ctx/crashreporterservice", "AdapterOptions",
          [](const Base::Value& v) {
              const auto* options = v.TryGet<std::shared_ptr<ICrashReporterAdapterOptions>>();
-             const auto* sdk = options ? dynamic_cast<CrashReporterSdkAdapterOptions*>(options->get()) : nullptr;
+             const auto* sdk =
+                 options ? dynamic_cast<CrashReporterSdkAdapterOptions*>(options->get()) : nullptr;
              return sdk && sdk->ApiKey() == "9e1f0c7a3b5d8e2f4a6c0b9d1e3f5a7c" && sdk->AutoNotify();
          }},
     };
@@ -131,7 +134,8 @@ TEST_F(ServiceSettingsTest, MainFillsEveryContextWithTheSettingsOfTheGame) {
 
 TEST_F(ServiceSettingsTest, AnEntryAlreadyInTheStoreIsKept) {
     Context::GetInstance().CreateContext("AnalyticsService", false);
-    ASSERT_TRUE(Context::GetInstance().PutData("AnalyticsService", "AdjustAppToken", std::string("mine"), true));
+    ASSERT_TRUE(
+        Context::GetInstance().PutData("AnalyticsService", "AdjustAppToken", std::string("mine"), true));
     ContextInitializer::Initialize();
     ContextInitializer::Initialize();
     EXPECT_TRUE(Is(std::string("mine"))(Get("AnalyticsService", "AdjustAppToken")));
@@ -140,8 +144,9 @@ TEST_F(ServiceSettingsTest, AnEntryAlreadyInTheStoreIsKept) {
 
 TEST_F(ServiceSettingsTest, TheDeploymentGivesTheSecretAndOverridesValuesWithoutLoggingThem) {
     const std::filesystem::path file = folder.Path() / "deployment.json";
-    WriteFile(file, std::string(R"({"ApplicationId": "deployed-app", "GDPRClientService": {"HashSecretCode": ")") +
-                        kSecret + R"("}, "AnalyticsService": {"AdjustAppToken": "d3pl0yt0k3n1"}})");
+    WriteFile(file,
+              std::string(R"({"ApplicationId": "deployed-app", "GDPRClientService": {"HashSecretCode": ")") +
+                  kSecret + R"("}, "AnalyticsService": {"AdjustAppToken": "d3pl0yt0k3n1"}})");
     ServiceSettings::UseDeployment({file, false});
     ASSERT_TRUE(game.BootAndStart());
 
@@ -156,7 +161,8 @@ TEST_F(ServiceSettingsTest, TheDeploymentGivesTheSecretAndOverridesValuesWithout
 
 TEST_F(ServiceSettingsTest, TheEnvironmentOverridesTheDeploymentFile) {
     const std::filesystem::path file = folder.Path() / "deployment.json";
-    WriteFile(file, R"({"ApplicationId": "from-file", "GDPRClientService": {"HashSecretCode": "file-secret"}})");
+    WriteFile(file,
+              R"({"ApplicationId": "from-file", "GDPRClientService": {"HashSecretCode": "file-secret"}})");
     ::setenv(ServiceSettings::ApplicationIdVariable, "from-environment", 1);
     ::setenv(ServiceSettings::HashSecretCodeVariable, kSecret, 1);
     ServiceSettings::UseDeployment({file, true});
@@ -197,7 +203,8 @@ TEST_F(ServiceSettingsTest, TheGamesFileGivesNoSecretAndBadEntriesAreLeftOutByNa
                   1)
             << key;
     }
-    EXPECT_TRUE(game.log().Contains(Engine::LogType::Warning, "GDPRClientService/HashSecretCode; a secret is taken"));
+    EXPECT_TRUE(
+        game.log().Contains(Engine::LogType::Warning, "GDPRClientService/HashSecretCode; a secret is taken"));
     EXPECT_THAT(AllLog(), ::testing::Not(HasSubstr("checked-in-secret")));
 }
 

@@ -67,8 +67,8 @@ TEST_F(StartUpTest, RunsItsStepsInOrderOverTheFrames) {
     game.Step();
     EXPECT_THAT(game.MenuRequests(), ElementsAre(Request{Request::Kind::Present, "LaunchMenu", false}));
     EXPECT_THAT(*fakes.journal,
-                ElementsAre("CrashReporter@1", "Attribution@1", "Audio@1", "DataProvider@1", "Time@1", "ThemeData@1",
-                            "Advertising@1", "AdManager@1", "Tutorial@1", "SanctionsCheck@1"));
+                ElementsAre("CrashReporter@1", "Attribution@1", "Audio@1", "DataProvider@1", "Time@1",
+                            "ThemeData@1", "Advertising@1", "AdManager@1", "Tutorial@1", "SanctionsCheck@1"));
     EXPECT_TRUE(GameServices::Has<Svc::HapticService::HapticService>());
     EXPECT_THAT(fakes.attribution->sent, ElementsAre(AttributionEvent::SessionCount));
     // DataProvider loaded the configuration while it started.
@@ -161,16 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "Unable to initialize service"},
         SpoiltCase{"SlotThrows",
                    [](GameFakes&, GameServiceSlots& s) {
-                       s.AdManager = []() -> std::shared_ptr<IAdManager> { throw std::runtime_error("no ads here"); };
+                       s.AdManager = []() -> std::shared_ptr<IAdManager> {
+                           throw std::runtime_error("no ads here");
+                       };
                    },
                    "Unable to make the service IAdManager: no ads here"},
-        SpoiltCase{"SlotMakesNothing", [](GameFakes&, GameServiceSlots& s) { s.AdManager = [] { return nullptr; }; },
-                   nullptr},
+        SpoiltCase{"SlotMakesNothing",
+                   [](GameFakes&, GameServiceSlots& s) { s.AdManager = [] { return nullptr; }; }, nullptr},
         SpoiltCase{"NeedsAServiceNobodyRegisters",
                    [](GameFakes& f, GameServiceSlots& s) {
-                       s.AdManager = [j = f.journal] { return std::make_shared<AdManagerNeedingAnalytics>(j, "x"); };
+                       s.AdManager = [j = f.journal] {
+                           return std::make_shared<AdManagerNeedingAnalytics>(j, "x");
+                       };
                    },
-                   "The service IAdManager is left out: it needs Corvane.Framework.Services.Analytics.IAnalyticsService"}),
+                   "The service IAdManager is left out: it needs "
+                   "Corvane.Framework.Services.Analytics.IAnalyticsService"}),
     [](const ::testing::TestParamInfo<SpoiltCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartUpTest, AServiceNeedingALaterOneOfItsBatchGetsItBroughtForward) {
@@ -180,8 +185,8 @@ TEST_F(StartUpTest, AServiceNeedingALaterOneOfItsBatchGetsItBroughtForward) {
     game.slots().Attribution = [attribution] { return attribution; };
     ASSERT_TRUE(game.BootAndStart(10));
     EXPECT_THAT(*fakes.journal,
-                ElementsAre("CrashReporter@1", "Tutorial@1", "Attribution@1", "Audio@1", "DataProvider@1", "Time@1",
-                            "ThemeData@1", "Advertising@1", "AdManager@1", "SanctionsCheck@1"));
+                ElementsAre("CrashReporter@1", "Tutorial@1", "Attribution@1", "Audio@1", "DataProvider@1",
+                            "Time@1", "ThemeData@1", "Advertising@1", "AdManager@1", "SanctionsCheck@1"));
     EXPECT_EQ(attribution->tutorial.Get(), fakes.tutorial);
     EXPECT_THAT(attribution->sent, ElementsAre(AttributionEvent::SessionCount));
 }

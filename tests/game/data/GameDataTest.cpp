@@ -37,7 +37,8 @@ protected:
         capture.emplace();
         Engine::Resources::SetFolder(GameData::ResourceFolder());
         DataProvider().Start();
-        ConfigManager::LoadFile(std::string(Constants::ResourceKeys::LEVEL_FOLDER) + Constants::Game::DEFAULT_LEVEL);
+        ConfigManager::LoadFile(std::string(Constants::ResourceKeys::LEVEL_FOLDER) +
+                                Constants::Game::DEFAULT_LEVEL);
     }
     void TearDown() override {
         capture.reset();
@@ -104,8 +105,8 @@ TEST_F(GameDataTest, EveryPieceOfTheLevelIsDefinedAndHasColoursEnough) {
         EXPECT_FALSE(weights.weights[i].empty());
         std::set<Cell> cells;
         for (const PieceConfigBlock& block : piece.blocks) {
-            EXPECT_TRUE(block.position.x() >= 0 && block.position.x() < piece.size.x() && block.position.y() >= 0 &&
-                        block.position.y() < piece.size.y());
+            EXPECT_TRUE(block.position.x() >= 0 && block.position.x() < piece.size.x() &&
+                        block.position.y() >= 0 && block.position.y() < piece.size.y());
             EXPECT_TRUE(cells.insert({block.position.x(), block.position.y()}).second);
             EXPECT_TRUE(ConfigManager::IsConfigEntityLoaded(block.type)) << block.type;
         }
@@ -117,7 +118,9 @@ TEST_F(GameDataTest, EveryPieceOfTheLevelIsDefinedAndHasColoursEnough) {
 class Board {
 public:
     explicit Board(IntVector2 size) : size_(size) {}
-    bool Inside(Cell c) const { return c.first >= 0 && c.second >= 0 && c.first < size_.x() && c.second < size_.y(); }
+    bool Inside(Cell c) const {
+        return c.first >= 0 && c.second >= 0 && c.first < size_.x() && c.second < size_.y();
+    }
     bool Free(Cell c) const { return Inside(c) && !colours_.contains(c); }
     void Put(Cell c, int colour) { colours_[c] = colour; }
     // Places the cells and clears; the number of groups cleared.
@@ -221,13 +224,27 @@ TEST_F(GameDataTest, EverySoundOfTheSoundMapIsThereAndPlays) {
     const nlohmann::ordered_json& audio = settings->data()["AudioService"];
     const nlohmann::ordered_json& list = audio["audio_data_list"];
     const std::vector<std::string> ids = {
-        Constants::Audio::GAME_OVER,       Constants::Audio::GAME_OVER_HISCORE,  Constants::Audio::HISCORE,
-        Constants::Audio::PLAY,            Constants::Audio::UI_TAP,             Constants::Audio::LINE_CLEARED_1,
-        Constants::Audio::LINE_CLEARED_2,  Constants::Audio::LINE_CLEARED_3,     Constants::Audio::LINE_CLEARED_4,
-        Constants::Audio::LINE_CLEARED_5,  Constants::Audio::LINE_CLEARED_6,     Constants::Audio::LINE_CLEARED_7,
-        Constants::Audio::LINE_CLEARED_8,  Constants::Audio::LINE_CLEARED_9,     Constants::Audio::LINE_CLEARED_10,
-        Constants::Audio::LINE_CLEARED_11, Constants::Audio::LINE_CLEARED_12,    Constants::Audio::LINE_CLEARED_13,
-        Constants::Audio::NEW_PIECE_TRAY,  Constants::Audio::PIECE_PLACED,       Constants::Audio::PIECE_PLACING_FAILED,
+        Constants::Audio::GAME_OVER,
+        Constants::Audio::GAME_OVER_HISCORE,
+        Constants::Audio::HISCORE,
+        Constants::Audio::PLAY,
+        Constants::Audio::UI_TAP,
+        Constants::Audio::LINE_CLEARED_1,
+        Constants::Audio::LINE_CLEARED_2,
+        Constants::Audio::LINE_CLEARED_3,
+        Constants::Audio::LINE_CLEARED_4,
+        Constants::Audio::LINE_CLEARED_5,
+        Constants::Audio::LINE_CLEARED_6,
+        Constants::Audio::LINE_CLEARED_7,
+        Constants::Audio::LINE_CLEARED_8,
+        Constants::Audio::LINE_CLEARED_9,
+        Constants::Audio::LINE_CLEARED_10,
+        Constants::Audio::LINE_CLEARED_11,
+        Constants::Audio::LINE_CLEARED_12,
+        Constants::Audio::LINE_CLEARED_13,
+        Constants::Audio::NEW_PIECE_TRAY,
+        Constants::Audio::PIECE_PLACED,
+        Constants::Audio::PIECE_PLACING_FAILED,
         Constants::Audio::PIECE_PICKED_UP,
     };
     ASSERT_EQ(list.size(), ids.size());

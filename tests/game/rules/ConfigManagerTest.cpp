@@ -125,8 +125,8 @@ TEST_F(ConfigManagerTest, AMissingOrMalformedFileLoadsNothingAndNamesItsPath) {
         {"not JSON", R"({"ok": {"Health": {"value": 1}}, )", "is not JSON"},
         {"array", R"([{"ok": {}}])", "not an object"},
         {"id not an object", R"({"ok": {"Health": {"value": 1}}, "bad": 3})", "\"bad\""},
-        {"component does not convert", R"({"ok": {"Health": {"value": 1}}, "bad": {"Health": {"value": "x"}}})",
-         "\"bad\".Health"},
+        {"component does not convert",
+         R"({"ok": {"Health": {"value": 1}}, "bad": {"Health": {"value": "x"}}})", "\"bad\".Health"},
         {"component not an object", R"({"ok": {"Health": {"value": 1}}, "bad": {"GridConfig": 5}})",
          "\"bad\".GridConfig"},
     };
@@ -189,7 +189,8 @@ TEST_F(ConfigManagerTest, LookupsReportWhatIsMissing) {
 }
 
 TEST_F(ConfigManagerTest, UnloadRemovesTheIdAndItsEntityAndALaterLoadMakesItAgain) {
-    ConfigManager::LoadFromText("Data/A", R"({"a": {"Health": {"value": 1}}, "b": {"Health": {"value": 2}}})");
+    ConfigManager::LoadFromText("Data/A",
+                                R"({"a": {"Health": {"value": 1}}, "b": {"Health": {"value": 2}}})");
     ConfigEntity* a = ConfigManager::GetConfigEntity("a");
     const ConfigEntityRef ref(a);
 
@@ -220,8 +221,8 @@ TEST_F(ConfigManagerTest, GetConfigEntitiesMatchesTheComponents) {
 }
 
 TEST_F(ConfigManagerTest, DataProviderLoadsTheSevenFilesInOrder) {
-    const char* files[] = {"GridConfig", "TileConfig", "BlockConfig", "PieceConfig",
-                           "ScoreConfig", "AdsConfig", "TutorialConfig"};
+    const char* files[] = {"GridConfig",  "TileConfig", "BlockConfig",   "PieceConfig",
+                           "ScoreConfig", "AdsConfig",  "TutorialConfig"};
     for (const char* file : files) {
         Write(std::string("Data/") + file,
               std::string(R"({"order": {"Info": {"title": ")") + file + R"("}}, ")" + file + R"(": {}})");
@@ -229,8 +230,8 @@ TEST_F(ConfigManagerTest, DataProviderLoadsTheSevenFilesInOrder) {
     DataProvider provider;
     provider.Start();
 
-    EXPECT_THAT(RegisteredIds(), ElementsAre("order", "GridConfig", "TileConfig", "BlockConfig", "PieceConfig",
-                                             "ScoreConfig", "AdsConfig", "TutorialConfig"));
+    EXPECT_THAT(RegisteredIds(), ElementsAre("order", "GridConfig", "TileConfig", "BlockConfig",
+                                             "PieceConfig", "ScoreConfig", "AdsConfig", "TutorialConfig"));
     EXPECT_EQ(ConfigManager::GetConfigEntity("order")->info().title, "GridConfig");
     EXPECT_EQ(Errors().size(), 6u);
 }

@@ -35,7 +35,8 @@ public:
     void ShowBanner() override { calls.push_back("ShowBanner"); }
     void HideBanner() override { calls.push_back("HideBanner"); }
     void ShowInterstitialWithRules() override { calls.push_back("ShowInterstitialWithRules"); }
-    void ShowRewardedVideoWithTimeLimit(Action onSuccess, Action, Action onVideoStart, float timeLimit) override {
+    void ShowRewardedVideoWithTimeLimit(Action onSuccess, Action, Action onVideoStart,
+                                        float timeLimit) override {
         calls.push_back("ShowRewardedVideoWithTimeLimit " + std::to_string(static_cast<int>(timeLimit)));
         onVideoStart();
         onSuccess();
@@ -78,7 +79,8 @@ TEST_F(GameServicesTest, AGetterOfAnAbsentServiceThrowsAndFindAnswersNull) {
 
     auto ads = std::make_shared<FakeAdManager>();
     auto data = std::make_shared<DataProvider>();
-    ASSERT_TRUE(ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IAdManager>(ads).Add<DataProvider>(data)));
+    ASSERT_TRUE(
+        ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IAdManager>(ads).Add<DataProvider>(data)));
     EXPECT_EQ(GameServices::AdManager(), ads);
     EXPECT_EQ(GameServices::GetService<IAdManager>(), ads);
     EXPECT_EQ(GameServices::DataProvider(), data);
@@ -98,7 +100,8 @@ TEST_F(GameServicesTest, AdCallsWithoutAdPacingAreSkippedWithOneLineEach) {
 
 TEST_F(GameServicesTest, ARewardedVideoWithoutAdPacingFailsOnTheNextFrame) {
     std::vector<std::string> events;
-    AdPacing::ShowRewardedVideoWithTimeLimit([&] { events.push_back("success"); }, [&] { events.push_back("fail"); },
+    AdPacing::ShowRewardedVideoWithTimeLimit([&] { events.push_back("success"); },
+                                             [&] { events.push_back("fail"); },
                                              [&] { events.push_back("start"); }, 8.0f);
     EXPECT_EQ(Warnings(), 1u);
     EXPECT_TRUE(events.empty()) << "the failure comes as a failed load would, later";
@@ -119,7 +122,8 @@ TEST_F(GameServicesTest, AdCallsReachTheRegisteredAdPacing) {
     AdPacing::ShowBanner();
     AdPacing::HideBanner();
     AdPacing::ShowInterstitialWithRules();
-    AdPacing::ShowRewardedVideoWithTimeLimit([&] { events.push_back("success"); }, [&] { events.push_back("fail"); },
+    AdPacing::ShowRewardedVideoWithTimeLimit([&] { events.push_back("success"); },
+                                             [&] { events.push_back("fail"); },
                                              [&] { events.push_back("start"); }, 8.0f);
     EXPECT_THAT(ads->calls, ElementsAre("Initialize", "ShowBanner", "HideBanner", "ShowInterstitialWithRules",
                                         "ShowRewardedVideoWithTimeLimit 8"));

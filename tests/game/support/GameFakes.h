@@ -14,16 +14,16 @@
 #include "engine/Time.h"
 #include "framework/audio/IAudioService.h"
 #include "framework/consent/OFAC/IOFACIntegrationService.h"
-#include "framework/crash/ICrashReporterService.h"
 #include "framework/core/Services/Base/AbstractService.h"
+#include "framework/crash/ICrashReporterService.h"
 #include "game/app/Services/GameServiceSlots.h"
 #include "game/rules/Services/DataProvider.h"
 #include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
+#include "game/rules/Services/IThemeDataService.h"
 #include "game/rules/Services/ITimeService.h"
 #include "game/rules/Services/ITutorialService.h"
-#include "game/rules/Services/IThemeDataService.h"
 
 namespace GameTestSupport {
 
@@ -139,12 +139,14 @@ public:
     using FakeService::FakeService;
     void AddMetadata(const std::string&,
                      const Corvane::Framework::Services::CrashReporter::MetadataDictionary&) override {}
-    void AddMetadata(const std::string&,
-                     Corvane::Framework::Services::CrashReporter::CrashReporterDelegate::MetadataCallback) override {}
+    void AddMetadata(
+        const std::string&,
+        Corvane::Framework::Services::CrashReporter::CrashReporterDelegate::MetadataCallback) override {}
     void RemoveMetadata(const std::string&) override {}
-    void RecordException(const std::exception&,
-                         const std::optional<Corvane::Framework::Services::CrashReporter::MetadataDictionary>&,
-                         const std::optional<std::string>&) override {}
+    void RecordException(
+        const std::exception&,
+        const std::optional<Corvane::Framework::Services::CrashReporter::MetadataDictionary>&,
+        const std::optional<std::string>&) override {}
 };
 
 class FakeSanctionsCheck : public FakeService<Corvane::Framework::Services::OFAC::IOFACIntegrationService> {
@@ -182,17 +184,22 @@ private:
 // instances stay reachable for the test.
 struct GameFakes {
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
-    std::shared_ptr<FakeAttributionService> attribution = std::make_shared<FakeAttributionService>(journal, "Attribution");
+    std::shared_ptr<FakeAttributionService> attribution =
+        std::make_shared<FakeAttributionService>(journal, "Attribution");
     std::shared_ptr<FakeAudioService> audio = std::make_shared<FakeAudioService>(journal, "Audio");
     std::shared_ptr<FakeTimeService> time = std::make_shared<FakeTimeService>(journal, "Time");
-    std::shared_ptr<FakeThemeDataService> themeData = std::make_shared<FakeThemeDataService>(journal, "ThemeData");
-    std::shared_ptr<FakeAdvertisingService> advertising = std::make_shared<FakeAdvertisingService>(journal, "Advertising");
+    std::shared_ptr<FakeThemeDataService> themeData =
+        std::make_shared<FakeThemeDataService>(journal, "ThemeData");
+    std::shared_ptr<FakeAdvertisingService> advertising =
+        std::make_shared<FakeAdvertisingService>(journal, "Advertising");
     std::shared_ptr<FakeAdManager> adManager = std::make_shared<FakeAdManager>(journal, "AdManager");
-    std::shared_ptr<FakeTutorialService> tutorial = std::make_shared<FakeTutorialService>(journal, "Tutorial");
+    std::shared_ptr<FakeTutorialService> tutorial =
+        std::make_shared<FakeTutorialService>(journal, "Tutorial");
     std::shared_ptr<FakeCrashReporterService> crashReporter =
         std::make_shared<FakeCrashReporterService>(journal, "CrashReporter");
     std::shared_ptr<JournalingDataProvider> dataProvider = std::make_shared<JournalingDataProvider>(journal);
-    std::shared_ptr<FakeSanctionsCheck> sanctionsCheck = std::make_shared<FakeSanctionsCheck>(journal, "SanctionsCheck");
+    std::shared_ptr<FakeSanctionsCheck> sanctionsCheck =
+        std::make_shared<FakeSanctionsCheck>(journal, "SanctionsCheck");
 
     // Fills the empty game slots with these fakes.
     void FillSlots(GameServiceSlots& slots) const {

@@ -32,9 +32,8 @@ GameHarness::GameHarness()
     Engine::Backends::audio(audio_);
     Corvane::Framework::Services::HapticService::HapticsLibrary::Use(haptics_);
     ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    AnalyticsGameUtils::SetRecorder([calls = analytics_](const AnalyticsGameUtils::Call& call) {
-        calls->push_back(call);
-    });
+    AnalyticsGameUtils::SetRecorder(
+        [calls = analytics_](const AnalyticsGameUtils::Call& call) { calls->push_back(call); });
 }
 
 GameHarness::~GameHarness() {
@@ -50,6 +49,8 @@ GameServiceSlots& GameHarness::slots() {
 
 GameScene::Objects GameHarness::Boot() {
     scene_ = GameScene::Build();
+    main_ = scene_.main;
+    menus_ = scene_.menuManager;
     return scene_;
 }
 
@@ -59,7 +60,8 @@ bool GameHarness::BootAndStart(int maxFrames) {
 }
 
 bool GameHarness::started() const {
-    return scene_.main && scene_.main->alive() && scene_.main->gameController() != nullptr;
+    const Main* main = main_.Get();
+    return main && main->gameController() != nullptr;
 }
 
 void GameHarness::Step(int frames) {
@@ -73,14 +75,16 @@ std::int64_t GameHarness::frame() const {
 }
 
 Main& GameHarness::main() {
-    if (!scene_.main) {
-        throw std::logic_error("the scene is not built: call Boot first");
+    Main* main = main_.Get();
+    if (!main) {
+        throw std::logic_error("Main is not there: the scene is not built, or Main was destroyed");
     }
-    return *scene_.main;
+    return *main;
 }
 
 GameController* GameHarness::gameController() const {
-    return scene_.main ? scene_.main->gameController() : nullptr;
+    const Main* main = main_.Get();
+    return main ? main->gameController() : nullptr;
 }
 
 Contexts& GameHarness::contexts() {
@@ -106,7 +110,8 @@ std::vector<std::string> GameHarness::SoundsPlayed() const {
 
 const std::vector<MenuManagerStandIn::Request>& GameHarness::MenuRequests() const {
     static const std::vector<MenuManagerStandIn::Request> none;
-    return scene_.menuManager ? scene_.menuManager->requests() : none;
+    const MenuManagerStandIn* menus = menus_.Get();
+    return menus ? menus->requests() : none;
 }
 
 IPersistencyService& GameHarness::db() {

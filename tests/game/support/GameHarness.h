@@ -80,7 +80,9 @@ public:
     std::int64_t frame() const;
 
     Engine::Player& player() { return *player_; }
+    // The objects Boot made (they may have been destroyed since).
     const GameScene::Objects& scene() const { return scene_; }
+    // Main while it lives (throws otherwise).
     Main& main();
     GameController* gameController() const;
     Contexts& contexts();
@@ -93,7 +95,7 @@ public:
     std::vector<std::string> SoundsPlayed() const;
     // The haptic patterns played through the haptics library.
     RecordingHapticsLibrary& haptics() { return *haptics_; }
-    // The requests to the menu manager.
+    // The requests to the menu manager (none once it is gone).
     const std::vector<MenuManagerStandIn::Request>& MenuRequests() const;
     // The game's analytics calls.
     const std::vector<AnalyticsGameUtils::Call>& AnalyticsCalls() const { return *analytics_; }
@@ -115,6 +117,8 @@ private:
     std::shared_ptr<std::vector<AnalyticsGameUtils::Call>> analytics_;
     std::unique_ptr<Engine::TouchInjector> touch_;
     GameScene::Objects scene_;
+    Engine::Ref<Main> main_;
+    Engine::Ref<MenuManagerStandIn> menus_;
 };
 
 // A fixture with a fresh harness per test.
