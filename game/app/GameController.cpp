@@ -45,3 +45,7 @@ void GameController::Update() {
     _systems->Execute();
     _systems->Cleanup();
 }
+
+void GameController::OnDestroy() {
+    _systems.reset();
+}

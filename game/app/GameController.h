@@ -20,7 +20,7 @@ public:
     // Hands the contexts to the entity factory.
     static void CreateServices(Contexts& contexts);
 
-    // The tree; null before Awake.
+    // The tree; null before Awake and after the object is destroyed.
     NamedFeature* systems() const { return _systems.get(); }
 
 protected:
@@ -31,6 +31,9 @@ protected:
     void Start() override;
     // The execute pass, then the cleanup pass.
     void Update() override;
+    // Lets the tree go with the object: its groups and collectors belong to the contexts, which
+    // may be gone before the scene frees its objects.
+    void OnDestroy() override;
 
 private:
     std::unique_ptr<NamedFeature> _systems;

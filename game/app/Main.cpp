@@ -80,9 +80,14 @@ void Main::StartGame() {
 // The object pool comes with the views; it will keep its free objects under Main's transform.
 void Main::InitializeObjectPool() {}
 
+GameController* Main::gameController() const {
+    return gameController_.As<GameController>();
+}
+
 void Main::LoadGame() {
-    game_ = Engine::Scene::CreateObject("Game");
-    gameController_ = game_->AddComponent<GameController>();
+    Engine::GameObject* game = Engine::Scene::CreateObject("Game");
+    game_ = game;
+    gameController_ = game->AddComponent<GameController>();
     // The touch input's behaviour joins it here with the input systems.
 }
 

@@ -25,8 +25,9 @@ public:
     // The scene's menu manager, set while the scene is built.
     void menuManager(MenuManagerStandIn* manager) { menuManager_ = manager; }
     MenuManagerStandIn* menuManager() const { return menuManager_; }
-    Engine::GameObject* game() const { return game_; }
-    GameController* gameController() const { return gameController_; }
+    // The object "Game" and its controller while they live.
+    Engine::GameObject* game() const { return game_.Get(); }
+    GameController* gameController() const;
 
     // A load command for the level (the level loads in the next frame), the camera back to its
     // start, the banner, the rate-us check. Nothing while a load command is pending or a game
@@ -59,8 +60,8 @@ protected:
 
 private:
     MenuManagerStandIn* menuManager_ = nullptr;
-    Engine::GameObject* game_ = nullptr;
-    GameController* gameController_ = nullptr;
+    Engine::Ref<Engine::GameObject> game_;
+    Engine::Ref<Engine::Behaviour> gameController_;
     GameContext* gameContext_ = nullptr;
     PlayerContext* playerContext_ = nullptr;
 };

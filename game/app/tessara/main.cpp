@@ -1,4 +1,5 @@
-// Tessara: the game in a window. With SDL_VIDEODRIVER=offscreen it runs without a display.
+// Tessara: the game in a window. With SDL_VIDEODRIVER=offscreen it runs without a display, drawing
+// into memory.
 //
 //   tessara [--frames N]
 //
@@ -14,6 +15,7 @@
 #include "engine/Player.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "game/app/GameScene.h"
+#include "game/model/Contexts.h"
 
 namespace {
 
@@ -45,6 +47,10 @@ int main(int argc, char** argv) {
     window.width = 540;
     window.height = 960;
     window.title = Engine::Application::productName();
+    // SDL's offscreen video driver asks for no display: the engine's own canvas in memory is the
+    // same without loading any video driver at all.
+    const char* videoDriver = std::getenv("SDL_VIDEODRIVER");
+    window.offscreen = videoDriver && std::string_view(videoDriver) == "offscreen";
     if (!platform.Open(player, window)) {
         return 1;
     }
@@ -58,5 +64,8 @@ int main(int argc, char** argv) {
     GameScene::Build();
     player.Run();
     platform.Close();
+    // The player has quit and destroyed every object, the system tree with them: nothing holds
+    // the groups and entities of the game's contexts any more.
+    Contexts::sharedInstance(nullptr);
     return 0;
 }

@@ -97,4 +97,15 @@ TEST_F(GameLoopTest, EveryFrameRunsTheTreeAndAScoreChangeReachesItsListenersTwic
     EXPECT_EQ(probe.values.size(), 2u);
 }
 
+TEST_F(GameLoopTest, TheTreeGoesWithTheSceneBeforeTheContexts) {
+    ASSERT_TRUE(game.BootAndStart());
+    game.Step(2);
+    // A program quits its player, then lets the contexts go; the scene frees its objects later.
+    game.player().Quit();
+    EXPECT_EQ(game.gameController(), nullptr);
+    EXPECT_EQ(game.FindObject("Game"), nullptr);
+    Contexts::sharedInstance(nullptr);
+    game.Step();
+}
+
 }  // namespace
