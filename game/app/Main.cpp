@@ -1,0 +1,199 @@
+#include "game/app/Main.h"
+
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Debug.h"
+#include "engine/Scene.h"
+#include "framework/core/Logging/Dbg.h"
+#include "game/app/GameController.h"
+#include "game/app/Services/GameServicesStartup.h"
+#include "game/app/Settings/ContextInitializer.h"
+#include "game/menus/MenuManagerStandIn.h"
+#include "game/model/Contexts.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Player/PlayerContext.h"
+#include "game/rules/BoardUtils.h"
+#include "game/rules/Constants.h"
+#include "game/rules/Menus.h"
+#include "game/rules/PlayerUtils.h"
+#include "game/rules/Services/AdPacing.h"
+#include "game/rules/Services/DataProvider.h"
+#include "game/rules/Services/GameServices.h"
+#include "game/rules/Util.h"
+
+namespace {
+
+// Where the camera entity starts and returns to at each play.
+constexpr Vector3 kCameraStart{0.0f, 0.0f, -10.0f};
+
+}  // namespace
+
+Main::~Main() {
+    Withdraw(this);
+}
+
+Main* Main::Instance() {
+    return dynamic_cast<Main*>(IMain::Instance());
+}
+
+void Main::Awake() {
+    ContextInitializer::Initialize();
+    Engine::Application::targetFrameRate(60);
+    Engine::Application::multiTouchEnabled(false);
+    Register(this);
+}
+
+void Main::Start() {
+    Present(Menus::LaunchMenu, false);
+    const Engine::Ref<Main> self(this);
+    GameServicesStartup::Initialize([self] {
+        if (Main* main = self.Get()) {
+            main->InitialCall();
+        }
+    });
+}
+
+void Main::InitialCall() {
+    StartGame();
+}
+
+void Main::StartGame() {
+    AdPacing::Initialize();
+    InitializeObjectPool();
+    LoadGame();
+    Contexts& contexts = Contexts::sharedInstance();
+    gameContext_ = &contexts.game();
+    playerContext_ = &contexts.player();
+
+    // The camera behaviour that follows this entity comes with the camera systems.
+    GameEntity* camera = gameContext_->CreateEntity();
+    if (Engine::Camera* mainCamera = Engine::Camera::main()) {
+        camera->AddCamera(TransformRef(mainCamera->transform()));
+    } else {
+        Engine::Debug::LogError("The scene has no main camera: the camera entity has no camera");
+    }
+    camera->AddPosition(kCameraStart);
+}
+
+// The object pool comes with the views; it will keep its free objects under Main's transform.
+void Main::InitializeObjectPool() {}
+
+GameController* Main::gameController() const {
+    return gameController_.As<GameController>();
+}
+
+void Main::LoadGame() {
+    Engine::GameObject* game = Engine::Scene::CreateObject("Game");
+    game_ = game;
+    gameController_ = game->AddComponent<GameController>();
+    // The touch input's behaviour joins it here with the input systems.
+}
+
+void Main::Play(const std::string& levelId) {
+    if (!gameContext_) {
+        Engine::Debug::LogWarning("Play before the game has started: " + levelId + " is not loaded");
+        return;
+    }
+    if (gameContext_->hasLoadLevelCommand() || gameContext_->hasGameSession()) {
+        Dbg::Log("A level is loading or being played: Play of " + levelId + " is ignored");
+        return;
+    }
+    gameContext_->CreateEntity()->AddLoadLevelCommand(levelId);
+    if (gameContext_->hasCamera()) {
+        GameEntity* camera = gameContext_->cameraEntity();
+        if (camera->hasAnimatingEntity()) {
+            camera->RemoveAnimatingEntity();
+        }
+        camera->ReplacePosition(kCameraStart);
+    }
+    AdPacing::ShowBanner();
+    ControlShowRateUs();
+}
+
+void Main::ControlShowRateUs() {
+    if (!PlayerUtils::RateUsShown() &&
+        PlayerUtils::GamesPlayed() >= Constants::Game::RATE_US_POPUP_DISPLAY_COUNT) {
+        PlayerUtils::RateUsShown(true);
+        Present(Menus::RateUsPopup, false);
+    }
+}
+
+void Main::DestroyGame() {
+    if (!gameContext_) {
+        return;
+    }
+    std::vector<GameEntity*> doomed;
+    for (const Ecs::Matcher* matcher : {&GameMatcher::Block(), &GameMatcher::Piece(), &GameMatcher::Tile(),
+                                        &GameMatcher::AnimatingEntity()}) {
+        for (GameEntity* entity : gameContext_->GetEntities(*matcher)) {
+            doomed.push_back(entity);
+        }
+    }
+    if (gameContext_->isBoard()) {
+        doomed.push_back(gameContext_->boardEntity());
+    }
+    if (gameContext_->isPieceTray()) {
+        doomed.push_back(gameContext_->pieceTrayEntity());
+    }
+    for (GameEntity* entity : doomed) {
+        entity->isDestroyed(true);
+    }
+    if (gameContext_->hasGameSession()) {
+        gameContext_->RemoveGameSession();
+    }
+    // The tutorial panel's popup is hidden here once the tutorial panel exists.
+}
+
+void Main::EndGame() {
+    DestroyGame();
+    AdPacing::HideBanner();
+}
+
+void Main::Restart() {
+    DestroyGame();
+    BoardUtils::DeleteSavedLevel();
+    const Engine::Ref<Main> self(this);
+    Util::CallFrameDelayed(3, [self] {
+        if (Main* main = self.Get()) {
+            main->Play(PlayerUtils::GetCurrentLevel());
+        }
+    });
+}
+
+void Main::Present(std::string_view menu, bool waitAnimationEnd) {
+    if (!menuManager_) {
+        Engine::Debug::LogWarning("No menu manager: " + std::string(menu) + " is not presented");
+        return;
+    }
+    menuManager_->Present(menu, waitAnimationEnd);
+}
+
+void Main::Close(std::string_view menu) {
+    if (!menuManager_) {
+        Engine::Debug::LogWarning("No menu manager: " + std::string(menu) + " is not closed");
+        return;
+    }
+    menuManager_->Close(menu);
+}
+
+void Main::OnApplicationPause(bool paused) {
+    // Before the services are up there is no data service, and nothing to save.
+    std::shared_ptr<DataProvider> provider = GameServices::Find<DataProvider>();
+    if (!provider) {
+        return;
+    }
+    if (paused) {
+        provider->SaveGame();
+    } else {
+        provider->LoadGame();
+    }
+}
+
+void Main::OnDestroy() {
+    if (std::shared_ptr<DataProvider> provider = GameServices::Find<DataProvider>()) {
+        provider->SaveGame();
+    }
+    Withdraw(this);
+}

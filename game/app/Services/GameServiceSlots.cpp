@@ -1,0 +1,27 @@
+#include "game/app/Services/GameServiceSlots.h"
+
+#include "framework/consent/OFAC/OFACIntegrationService.h"
+#include "framework/crash/CrashReporterService.h"
+#include "framework/haptic/VibrationLibraryHapticAdapter.h"
+#include "framework/instruments/InstrumentsService.h"
+#include "framework/social/Facebook/FacebookService.h"
+#include "framework/user/UserService.h"
+
+GameServiceSlots GameServiceSlots::Default() {
+    namespace Svc = Corvane::Framework::Services;
+    GameServiceSlots slots;
+    slots.Framework.UserService = [] { return std::make_shared<Svc::User::UserService>(); };
+    slots.Framework.InstrumentsService = [] { return Svc::Instruments::InstrumentsService::Create(); };
+    slots.SocialNetwork = [] {
+        return std::make_shared<Svc::SocialNetwork::Facebook::FacebookService>(std::nullopt, std::nullopt,
+                                                                               false);
+    };
+    slots.CrashReporter = [] { return std::make_shared<Svc::CrashReporter::CrashReporterService>(); };
+    slots.DataProvider = [] { return std::make_shared<::DataProvider>(); };
+    slots.Haptic = [] {
+        return std::make_shared<Svc::HapticService::HapticService>(
+            std::make_shared<Svc::HapticService::VibrationLibraryHapticAdapter>());
+    };
+    slots.SanctionsCheck = [] { return std::make_shared<Svc::OFAC::OFACIntegrationService>(); };
+    return slots;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/OrderedMap.h"
+#include "base/Value.h"
+#include "framework/app/ZVAppServiceFactory.h"
+#include "framework/audio/IAudioService.h"
+#include "framework/consent/OFAC/IOFACIntegrationService.h"
+#include "framework/crash/ICrashReporterService.h"
+#include "framework/haptic/HapticService.h"
+#include "framework/interfaces/Services/ABTest/ABTestEventArgs.h"
+#include "framework/social/Facebook/IFacebookService.h"
+#include "game/rules/Services/DataProvider.h"
+#include "game/rules/Services/IAdManager.h"
+#include "game/rules/Services/IAdvertisingService.h"
+#include "game/rules/Services/IAttributionService.h"
+#include "game/rules/Services/IThemeDataService.h"
+#include "game/rules/Services/ITimeService.h"
+#include "game/rules/Services/ITutorialService.h"
+
+// The settings with which the ad service is made (GameServicesStartup::InitAdProvider). The ad
+// units and the test-mode switch belong to the ad service's own configuration.
+struct AdProviderOptions {
+    std::string defaultBannerInfoId = "BANNER";
+    bool usingRewardedVideo = true;
+    std::vector<std::string> interstitialsToPreload{"INTERSTITIAL"};
+    std::vector<std::string> rewardedVideosToPreload;
+    std::vector<std::string> customTestIdList;
+    bool hideBannerWhenInterstitialShown = false;
+};
+
+// How start-up makes each service: the framework's (its four tiers) and the game's (the batches of
+// GameServicesStartup), one slot each. A slot that is empty, that makes nothing or that throws
+// leaves its service out and start-up goes on. Default() fills the slots of the services this
+// build has; the others stay empty until their services land. Tests fill slots with fakes.
+class GameServiceSlots {
+public:
+    template <class I>
+    using Create = std::function<std::shared_ptr<I>()>;
+    // A test's variant data: key to value (texts, as the A/B test service gives them).
+    using VariantData = Base::OrderedMap<std::string, Base::Value>;
+
+    // The framework's tiers.
+    Corvane::Framework::Core::App::ZVAppServiceFactory Framework;
+
+    // The first game batch, loaded alone.
+    Create<Corvane::Framework::Services::SocialNetwork::Facebook::IFacebookService> SocialNetwork;
+
+    // The second game batch, in the order it is loaded.
+    Create<Corvane::Framework::Services::CrashReporter::ICrashReporterService> CrashReporter;
+    Create<IAttributionService> Attribution;
+    Create<Corvane::Framework::Services::Audio::IAudioService> Audio;
+    Create<::DataProvider> DataProvider;
+    Create<ITimeService> Time;
+    Create<IThemeDataService> ThemeData;
+    std::function<std::shared_ptr<IAdvertisingService>(const AdProviderOptions& options)> AdProvider;
+    Create<IAdManager> AdManager;
+    Create<ITutorialService> Tutorial;
+    Create<Corvane::Framework::Services::HapticService::HapticService> Haptic;
+    Create<Corvane::Framework::Services::OFAC::IOFACIntegrationService> SanctionsCheck;
+
+    // Reads the variant data of a registered A/B test from the test service's event; nullopt when
+    // it has none.
+    std::function<std::optional<VariantData>(
+        const Corvane::Framework::Services::ABTest::ABTestEventArgs& args)>
+        VariantDataOf;
+
+    // The slots of this build: the user and instruments services of the framework; the
+    // social-network service, the crash reporter, DataProvider, the haptic service and the
+    // sanctions check of the game's batches.
+    static GameServiceSlots Default();
+};

@@ -1,0 +1,26 @@
+#include "game/rules/Systems/BoardSystems.h"
+
+#include "game/rules/Systems/PlaceholderSystem.h"
+
+BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
+    Add(PlaceholderSystem::Make("CommandExecuteSystem"));
+    Add(PlaceholderSystem::Make("CheckMoveSystem"));
+    Add(PlaceholderSystem::Make("LoadLevelSystem"));
+    Add(PlaceholderSystem::Make("GenerateNewPiecesSystem"));
+    Add(std::make_unique<GameInputSystems>(contexts));
+    Add(PlaceholderSystem::Make("ControlPiecePlacementSystem"));
+    Add(PlaceholderSystem::Make("PiecePlacementSystem"));
+    Add(PlaceholderSystem::Make("ClearBoardSystem"));
+    Add(PlaceholderSystem::Make("HealthSystem"));
+    Add(PlaceholderSystem::Make("RemoveBlocksSystem"));
+    Add(PlaceholderSystem::Make("CheckBoardSystem"));
+    Add(PlaceholderSystem::Make("ScoreSystem"));
+    Add(PlaceholderSystem::Make("RemoveBlocksByColorSystem"));
+}
+
+GameInputSystems::GameInputSystems(Contexts& /*contexts*/) : NamedFeature("GameInputSystems") {
+    Add(PlaceholderSystem::Make("GameInputDownSystem"));
+    Add(PlaceholderSystem::Make("GameInputDragSystem"));
+    Add(PlaceholderSystem::Make("TutorialSystem"));
+    Add(PlaceholderSystem::Make("GameInputUpSystem"));
+}
