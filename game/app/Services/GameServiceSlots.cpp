@@ -1,5 +1,9 @@
 #include "game/app/Services/GameServiceSlots.h"
 
+#include "framework/app/Services/Compliance/EngineComplianceListenerService.h"
+#include "framework/attribution/QNDLAttributionService.h"
+#include "framework/audio/AudioService.h"
+#include "framework/compliance/Core/Compliance/QNDLCoreComplianceService.h"
 #include "framework/consent/OFAC/OFACIntegrationService.h"
 #include "framework/crash/CrashReporterService.h"
 #include "framework/haptic/VibrationLibraryHapticAdapter.h"
@@ -11,12 +15,20 @@ GameServiceSlots GameServiceSlots::Default() {
     namespace Svc = Corvane::Framework::Services;
     GameServiceSlots slots;
     slots.Framework.UserService = [] { return std::make_shared<Svc::User::UserService>(); };
+    slots.Framework.CoreComplianceService = [] {
+        return std::make_shared<Corvane::Framework::Core::Compliance::QNDLCoreComplianceService>();
+    };
+    slots.Framework.EngineComplianceListenerService =
+        Corvane::Framework::Core::App::ZVAppServiceFactory::UnderOwnClass<
+            Corvane::Framework::Core::App::Services::Compliance::EngineComplianceListenerService>();
+    slots.Framework.AttributionService = Svc::Attribution::QNDLAttributionService::Factory();
     slots.Framework.InstrumentsService = [] { return Svc::Instruments::InstrumentsService::Create(); };
     slots.SocialNetwork = [] {
         return std::make_shared<Svc::SocialNetwork::Facebook::FacebookService>(std::nullopt, std::nullopt,
                                                                                false);
     };
     slots.CrashReporter = [] { return std::make_shared<Svc::CrashReporter::CrashReporterService>(); };
+    slots.Audio = [] { return std::make_shared<Svc::Audio::AudioService>(); };
     slots.DataProvider = [] { return std::make_shared<::DataProvider>(); };
     slots.Haptic = [] {
         return std::make_shared<Svc::HapticService::HapticService>(

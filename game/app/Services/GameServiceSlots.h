@@ -70,8 +70,9 @@ public:
         const Corvane::Framework::Services::ABTest::ABTestEventArgs& args)>
         VariantDataOf;
 
-    // The slots of this build: the user and instruments services of the framework; the
-    // social-network service, the crash reporter, DataProvider, the haptic service and the
-    // sanctions check of the game's batches.
+    // The slots of this build: the user, core compliance, engine compliance listener, attribution
+    // and instruments services of the framework; the social-network service, the crash reporter,
+    // the audio service, DataProvider, the haptic service and the sanctions check of the game's
+    // batches.
     static GameServiceSlots Default();
 };

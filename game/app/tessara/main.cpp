@@ -14,6 +14,7 @@
 #include "engine/Backend/WindowRenderer.h"
 #include "engine/Player.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "framework/app/Services/Compliance/EngineComplianceListenerService.h"
 #include "game/app/GameScene.h"
 #include "game/model/Contexts.h"
 
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
             }
         });
     }
+    // The engine's analytics stay off until the player's consent is known.
+    Corvane::Framework::Core::App::Services::Compliance::EngineComplianceListenerService::
+        DisableAutoInitialization();
     GameScene::Build();
     player.Run();
     platform.Close();

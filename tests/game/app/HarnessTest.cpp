@@ -17,8 +17,8 @@
 namespace {
 
 using namespace GameTestSupport;
-using ::testing::ElementsAre;
 using Corvane::Framework::Services::HapticService::HapticType;
+using ::testing::ElementsAre;
 
 using HarnessTest = GameTest;
 

@@ -62,13 +62,18 @@ TEST_F(StartUpTest, RunsItsStepsInOrderOverTheFrames) {
     EXPECT_THAT(*fakes.journal, IsEmpty());
     EXPECT_EQ(game.FindObject("Game"), nullptr);
 
-    // Frame 1: Main starts: the launch menu, then the services, which come up within the frame
-    // because no framework service waits for a signal; then the game.
+    // Frame 1: Main starts: the launch menu, then the framework's first tier. The core compliance
+    // service signals that it is ready on the next frame, and the later tiers wait for it.
     game.Step();
     EXPECT_THAT(game.MenuRequests(), ElementsAre(Request{Request::Kind::Present, "LaunchMenu", false}));
+    EXPECT_THAT(*fakes.journal, IsEmpty());
+    EXPECT_FALSE(game.started());
+
+    // Frame 2: the other tiers, then the game's batches in order, then the game.
+    game.Step();
     EXPECT_THAT(*fakes.journal,
-                ElementsAre("CrashReporter@1", "Attribution@1", "Audio@1", "DataProvider@1", "Time@1",
-                            "ThemeData@1", "Advertising@1", "AdManager@1", "Tutorial@1", "SanctionsCheck@1"));
+                ElementsAre("CrashReporter@2", "Attribution@2", "Audio@2", "DataProvider@2", "Time@2",
+                            "ThemeData@2", "Advertising@2", "AdManager@2", "Tutorial@2", "SanctionsCheck@2"));
     EXPECT_TRUE(GameServices::Has<Svc::HapticService::HapticService>());
     EXPECT_THAT(fakes.attribution->sent, ElementsAre(AttributionEvent::SessionCount));
     // DataProvider loaded the configuration while it started.
@@ -84,7 +89,7 @@ TEST_F(StartUpTest, RunsItsStepsInOrderOverTheFrames) {
     // The controller starts on the next frame.
     EXPECT_THAT(game.AnalyticsCalls(), IsEmpty());
 
-    // Frame 2: the tree's initialise pass, then the constant analytics payload.
+    // Frame 3: the tree's initialise pass, then the constant analytics payload.
     game.Step();
     EXPECT_THAT(game.AnalyticsCalls(), ElementsAre(AnalyticsGameUtils::Call{"InitializeConstantEvents", {}}));
     game.Step(5);
@@ -94,7 +99,7 @@ TEST_F(StartUpTest, RunsItsStepsInOrderOverTheFrames) {
 
 TEST_F(StartUpTest, WithEverySlotOfLaterServicesEmptyTheGameStillStarts) {
     ASSERT_TRUE(game.BootAndStart(10));
-    EXPECT_EQ(game.frame(), 1);
+    EXPECT_EQ(game.frame(), 2);
     EXPECT_TRUE(GameServices::Has<DataProvider>());
     EXPECT_TRUE(GameServices::Has<Svc::HapticService::HapticService>());
     EXPECT_TRUE(GameServices::Has<Svc::CrashReporter::ICrashReporterService>());
@@ -141,9 +146,9 @@ TEST_P(SpoiltServiceTest, IsLeftOutWhileTheOthersAndTheCallbackGoOn) {
     ASSERT_TRUE(game.BootAndStart(10));
 
     EXPECT_FALSE(GameServices::Has<IAdManager>());
-    EXPECT_THAT(*fakes.journal, ::testing::IsSupersetOf({"CrashReporter@1", "Attribution@1", "Audio@1",
-                                                         "DataProvider@1", "Time@1", "ThemeData@1",
-                                                         "Advertising@1", "Tutorial@1", "SanctionsCheck@1"}));
+    EXPECT_THAT(*fakes.journal, ::testing::IsSupersetOf({"CrashReporter@2", "Attribution@2", "Audio@2",
+                                                         "DataProvider@2", "Time@2", "ThemeData@2",
+                                                         "Advertising@2", "Tutorial@2", "SanctionsCheck@2"}));
     EXPECT_TRUE(GameServices::Has<ITutorialService>());
     EXPECT_TRUE(GameServices::Has<Svc::OFAC::IOFACIntegrationService>());
     EXPECT_THAT(fakes.attribution->sent, ElementsAre(AttributionEvent::SessionCount));
@@ -158,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SpoiltServiceTest,
     ::testing::Values(
         SpoiltCase{"StartFails", [](GameFakes& f, GameServiceSlots&) { f.adManager->failStart = true; },
-                   "Unable to initialize service"},
+                   "Unable to initialize service GameTestSupport.FakeAdManager"},
         SpoiltCase{"SlotThrows",
                    [](GameFakes&, GameServiceSlots& s) {
                        s.AdManager = []() -> std::shared_ptr<IAdManager> {
@@ -185,8 +190,8 @@ TEST_F(StartUpTest, AServiceNeedingALaterOneOfItsBatchGetsItBroughtForward) {
     game.slots().Attribution = [attribution] { return attribution; };
     ASSERT_TRUE(game.BootAndStart(10));
     EXPECT_THAT(*fakes.journal,
-                ElementsAre("CrashReporter@1", "Tutorial@1", "Attribution@1", "Audio@1", "DataProvider@1",
-                            "Time@1", "ThemeData@1", "Advertising@1", "AdManager@1", "SanctionsCheck@1"));
+                ElementsAre("CrashReporter@2", "Tutorial@2", "Attribution@2", "Audio@2", "DataProvider@2",
+                            "Time@2", "ThemeData@2", "Advertising@2", "AdManager@2", "SanctionsCheck@2"));
     EXPECT_EQ(attribution->tutorial.Get(), fakes.tutorial);
     EXPECT_THAT(attribution->sent, ElementsAre(AttributionEvent::SessionCount));
 }
