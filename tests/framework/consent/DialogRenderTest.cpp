@@ -9,11 +9,7 @@
 #include <string>
 
 #include "engine/Resources.h"
-#include "engine/UI/LabelBase.h"
 #include "engine/UI/RectTransform.h"
-#include "engine/UI/UiDrawList.h"
-#include "engine/sdl/ScreenQuad.h"
-#include "engine/sdl/TextRun.h"
 #include "framework/consent/UI/ComplianceCanvas.h"
 #include "framework/consent/UI/ComplianceDialogController.h"
 #include "framework/core/Logging/Logger.h"
@@ -34,32 +30,6 @@ std::filesystem::path RenderFolder(const std::filesystem::path& fallback) {
         bin && *bin ? std::filesystem::path(bin) / "dialog-renders" : fallback / "dialog-renders";
     std::filesystem::create_directories(folder);
     return folder;
-}
-
-// The player's UI as the frame left it, drawn through the SDL painter: every live canvas, each
-// image on its quad and each label in its rectangle (a rich label's spans as runs in their colours).
-// The back end's canvas pass draws nothing yet; this does its part for the pictures.
-void DrawUi(Engine::Player& player, Engine::Sdl::SdlPainter& painter) {
-    std::vector<Engine::UiDrawCanvas> canvases;
-    Engine::UiDrawList::Collect(player, canvases);
-    for (const Engine::UiDrawCanvas& canvas : canvases) {
-        for (const Engine::UiDrawItem& item : canvas.items) {
-            if (item.kind != Engine::UiDrawItem::Kind::Label) {
-                painter.DrawSprite(item.sprite, Engine::Sdl::ScreenQuad{item.screenCorners}, item.color);
-                continue;
-            }
-            const auto* label = static_cast<const Engine::LabelBase*>(item.graphic);
-            Engine::LabelData data = label->data();
-            data.fontSize = label->layout().fontSize;
-            std::vector<Engine::Sdl::TextRun> runs;
-            if (label->richText()) {
-                for (const Engine::TextSpan& span : label->parsed().spans) {
-                    runs.push_back({span.text, span.color.value_or(data.color), span.underline});
-                }
-            }
-            painter.DrawLabel(data, runs, item.screenRect);
-        }
-    }
 }
 
 struct Shown {
@@ -127,7 +97,6 @@ TEST_P(DialogRenderTest, EachDialogIsDrawnOffscreenAtTheReferenceResolution) {
         controller->ShowDialog(shown.type, shown.options);
         ASSERT_EQ(controller->CurrentDialogType(), shown.type);
         Frames(3, 0.02f);  // sized bodies settle, then the frame is drawn
-        DrawUi(player, platform.window().painter());
         const std::filesystem::path file =
             folder / (name + "-" + std::to_string(r.width) + "x" + std::to_string(r.height) + ".png");
         ASSERT_TRUE(platform.screenshots().Capture(file));
