@@ -3,10 +3,13 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
+#include "framework/ads/AdsContext.h"
 #include "framework/analytics/Enums/BufferType.h"
 #include "framework/core/Context/Context.h"
 #include "framework/core/Context/ContextBuilder.h"
@@ -240,8 +243,30 @@ void ContextInitializer::Initialize() {
                          std::shared_ptr<ICrashReporterAdapterOptions>(std::move(options)), false);
         }
     }
-    // The ad networks' identifiers are written by the ad service's context builder
-    // (AdsContext::Builder over the store, in the order AdMob, AppLovin, Fyber, Smaato, InMobi,
-    // ironSource, Vungle, the engine's ad network, then the Facebook placement text split at each
-    // comma), which lands with the ad service; this build writes no "AdsContext".
+    // The ad networks' identifiers, last, through the ad service's own builder (which keeps an
+    // entry already in the store). An identifier the settings leave out is not written.
+    namespace Ads = Corvane::Framework::Services::Advertising;
+    const auto value = [](const std::string& text) {
+        return text.empty() ? std::nullopt : std::optional<std::string>(text);
+    };
+    std::optional<Ads::AdsContext::TextList> placements;
+    if (const std::string text = FACEBOOK_PLACEMENT_IDS(); !text.empty()) {
+        placements.emplace();
+        std::size_t start = 0;
+        for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
+            placements->push_back(text.substr(start, comma - start));
+            start = comma + 1;
+        }
+        placements->push_back(text.substr(start));
+    }
+    Ads::AdsContext::Builder::Create(Corvane::Framework::Core::Context::Context::GetInstance())
+        .SetAdmob(value(ADMOB_APP_IDENTIFIER()))
+        .SetAppLovin(value(APPLOVIN_SDK_KEY()))
+        .SetFyber(value(FYBER_APP_ID()))
+        .SetSmaato(value(SMAATO_PUBLISHER_ID()))
+        .SetInMobi(value(INMOBI_ACCOUNT_ID()))
+        .SetIronSource(value(IRONSOURCE_APPLICATION_KEY()))
+        .SetVungle(value(VUNGLE_APP_ID()))
+        .SetEngineAds(value(ENGINEADS_GAME_ID()))
+        .SetFacebook(placements);
 }

@@ -30,8 +30,9 @@
 //   "ctx/crashreporterservice": "Adapter" (CrashReporterServiceConsts::AdapterNames),
 //       "AdapterOptions" (std::shared_ptr<ICrashReporterAdapterOptions>, a
 //       CrashReporterSdkAdapterOptions with the settings' "ApiKey").
-// The ad networks' identifiers (the nine getters below) go to the context "AdsContext" through the
-// ad service's context builder, which this build does not have yet: they are read but not written.
+// Last, the ad networks' identifiers (the nine getters below) go to the context "AdsContext" through
+// the ad service's context builder: AdMob, AppLovin, Fyber, Smaato, InMobi, ironSource, Vungle, the
+// engine's ad network, then the Facebook placement text split at each comma (no trimming).
 class ContextInitializer {
 public:
     using AttributionEventMap = Base::OrderedMap<std::string, int>;

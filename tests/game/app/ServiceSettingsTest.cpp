@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Resources.h"
+#include "framework/ads/AdsContext.h"
 #include "framework/analytics/Enums/BufferType.h"
 #include "framework/core/Context/Context.h"
 #include "framework/crash/CrashReporterSdkAdapterOptions.h"
@@ -122,9 +123,24 @@ TEST_F(ServiceSettingsTest, MainFillsEveryContextWithTheSettingsOfTheGame) {
     EXPECT_EQ(cleared.front(), "line_cleared_1");
     EXPECT_EQ(cleared.back(), "line_cleared_13");
 
-    // No secret without the deployment's settings, and no ads context before the ad service.
+    // No secret without the deployment's settings.
     EXPECT_FALSE(Context::GetInstance().ContainsData("GDPRClientService", "HashSecretCode"));
-    EXPECT_FALSE(Context::GetInstance().HasContext("AdsContext"));
+    // The ad networks' identifiers, as the ad service reads them back.
+    using Corvane::Framework::Services::Advertising::AdsContext;
+    const AdsContext::Fetcher ads = AdsContext::Fetcher::Create(Context::GetInstance());
+    EXPECT_EQ(ads.GetAdmobAppIdentifier(), "ca-app-pub-5061847293018546~2958170413");
+    EXPECT_EQ(ads.GetAppLovinSdkKey(),
+              "Zq3Rv8Lm2Xt7Pw9Kd4Hs6Jn1Bc5Fg0Ye3Ua8Ti2Oq7Mz4Nx9Lr1Vs6Wk5Cj3Dh8Gb2-Ep7Af4Ql9Iu0Ro6Tn1S");
+    EXPECT_EQ(ads.GetFyberAppId(), "274905");
+    EXPECT_EQ(ads.GetSmaatoPublisherId(), "6258471935");
+    EXPECT_EQ(ads.GetInMobiAccountId(), "e2f9a0b8c7d61e5f4a3b2c1d0e9f8a7b");
+    EXPECT_EQ(ads.GetIronSourceApplicationKey(), "d41b7e0a");
+    EXPECT_EQ(ads.GetVungleAppId(), "a9e3f1d7c2b8e6a04f1d3c5e");
+    EXPECT_EQ(ads.GetEngineAdsGameId(), "8415290");
+    EXPECT_EQ(ads.GetFacebookPlacementIds(),
+              (AdsContext::TextList{"5829036147208519_5937402816530274", "5829036147208519_5961478025391836",
+                                    "5829036147208519_5904712685093417"}));
+    EXPECT_EQ(ads.GetChartboostAppId(), std::nullopt);
     EXPECT_EQ(ContextInitializer::ADMOB_APP_IDENTIFIER(), "ca-app-pub-5061847293018546~2958170413");
     EXPECT_EQ(ContextInitializer::FACEBOOK_PLACEMENT_IDS(),
               "5829036147208519_5937402816530274,5829036147208519_5961478025391836,"
