@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
 #include "engine/PreferenceStore.h"
@@ -20,6 +21,7 @@
 #include "framework/attribution/QNDLAttributionService.h"
 #include "framework/attribution/QNDLAttributionServiceConsts.h"
 #include "framework/core/Context/Context.h"
+#include "framework/core/Logging/Logger.h"
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
@@ -27,6 +29,7 @@
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
+#include "game/rules/Attribution/AttributionManager.h"
 
 namespace {
 
@@ -231,3 +234,37 @@ void BM_Attribution_AcceptedUpdate(benchmark::State& state) {
 BENCHMARK(BM_Attribution_AcceptedUpdate)->Iterations(200);
 
 }  // namespace
+
+// The game's conversion-value map as the settings build it at launch, its debug table filtered
+// out by the logger's level.
+static void BM_Attribution_GameEventMap(benchmark::State& state) {
+    Base::ResetAllSingletons();
+    Corvane::Framework::Logging::Logger::Factory::Create<AttributionManager>().Level(
+        Corvane::Framework::Logging::LogLevel::Warn);
+    const AttributionManager& manager = AttributionManager::Instance();
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        AttributionManager::AttributionEventMap map = manager.GetAttributionEventMap();
+        entries = map.size();
+        benchmark::DoNotOptimize(map);
+    }
+    if (entries != 64) {
+        state.SkipWithError("the map does not hold 64 entries");
+        return;
+    }
+    std::vector<double> samples;
+    for (int round = 0; round < 7; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 2000; ++i) {
+            benchmark::DoNotOptimize(manager.GetAttributionEventMap());
+        }
+        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                          2000);
+    }
+    const double us = Bench::MedianOf(std::move(samples)) * 1e6;
+    state.counters["us"] = us;
+    Bench::Report({"attribution: the game's event map (debug table filtered out)", us, "us",
+                   Bench::Target::AtMost(20), "", std::numeric_limits<double>::quiet_NaN(),
+                   Bench::Target::Any()});
+}
+BENCHMARK(BM_Attribution_GameEventMap);

@@ -10,6 +10,7 @@
 #include "framework/instruments/InstrumentsService.h"
 #include "framework/social/Facebook/FacebookService.h"
 #include "framework/user/UserService.h"
+#include "game/rules/Attribution/AttributionService.h"
 
 GameServiceSlots GameServiceSlots::Default() {
     namespace Svc = Corvane::Framework::Services;
@@ -28,6 +29,7 @@ GameServiceSlots GameServiceSlots::Default() {
                                                                                false);
     };
     slots.CrashReporter = [] { return std::make_shared<Svc::CrashReporter::CrashReporterService>(); };
+    slots.Attribution = [] { return std::make_shared<::AttributionService>(); };
     slots.Audio = [] { return std::make_shared<Svc::Audio::AudioService>(); };
     slots.DataProvider = [] { return std::make_shared<::DataProvider>(); };
     slots.Haptic = [] {

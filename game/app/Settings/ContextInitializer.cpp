@@ -17,6 +17,7 @@
 #include "framework/crash/CrashReporterServiceConsts.h"
 #include "framework/crash/ICrashReporterAdapterOptions.h"
 #include "game/app/Settings/ServiceSettings.h"
+#include "game/rules/Attribution/AttributionManager.h"
 
 namespace {
 
@@ -179,8 +180,8 @@ void ContextInitializer::Initialize() {
         const Section s("ctx/core-attribution");
         ContextDataBuilder data = builder.BeginContext(s.name());
         Put(data, "skan-attr-window-time-limit", s.Int("skan-attr-window-time-limit"));
-        // The event map comes from the attribution manager, which this build does not have yet.
-        Put(data, "skan-custom-event-map", std::optional<AttributionEventMap>(AttributionEventMap{}));
+        Put(data, "skan-custom-event-map",
+            std::optional<AttributionEventMap>(AttributionManager::Instance().GetAttributionEventMap()));
     }
     {
         const Section s("AnalyticsService");

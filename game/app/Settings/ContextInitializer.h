@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
+#include "framework/attribution/QNDLAttributionServiceConsts.h"
 
 // Fills the framework's configuration store with every service's settings, once, when Main is
 // created and before any service exists. The values come from ServiceSettings (the game's settings
@@ -17,7 +18,7 @@
 //   "QNDLCoreComplianceService": "disable-compliance-gdpr", "disable-compliance-ccpa",
 //       "disable-compliance-appleatt" (bool);
 //   "ctx/core-attribution": "skan-attr-window-time-limit" (int, seconds), "skan-custom-event-map"
-//       (AttributionEventMap, empty until the attribution manager provides it);
+//       (AttributionEventMap, the attribution manager's 64 names and conversion values);
 //   "AnalyticsService": "AdjustAppToken", "ApplicationId" (APPLICATION_ID_QUENDLE),
 //       "AdjustAttributionEventToken", "AdjustRevenueEventToken" (std::string),
 //       "AdjustCustomEventTokenMap" (TokenMap), "BufferType" (the analytics client's BufferType),
@@ -35,7 +36,7 @@
 // engine's ad network, then the Facebook placement text split at each comma (no trimming).
 class ContextInitializer {
 public:
-    using AttributionEventMap = Base::OrderedMap<std::string, int>;
+    using AttributionEventMap = Corvane::Framework::Services::Attribution::AttributionEventMap;
     using TokenMap = Base::OrderedMap<std::string, std::string>;
     using PayloadExtras = Base::OrderedMap<std::string, std::function<std::string()>>;
     using AudioDataList = Base::OrderedMap<std::string, std::string>;

@@ -78,7 +78,16 @@ TEST_F(ServiceSettingsTest, MainFillsEveryContextWithTheSettingsOfTheGame) {
         {"QNDLCoreComplianceService", "disable-compliance-ccpa", Is(false)},
         {"QNDLCoreComplianceService", "disable-compliance-appleatt", Is(false)},
         {"ctx/core-attribution", "skan-attr-window-time-limit", Is(86400)},
-        {"ctx/core-attribution", "skan-custom-event-map", Is(Ctx::AttributionEventMap{})},
+        // The attribution manager's 64 names, first the first-install key, last RevenueGt399_15.
+        {"ctx/core-attribution", "skan-custom-event-map",
+         [](const Base::Value& v) {
+             const auto* map = v.TryGet<Ctx::AttributionEventMap>();
+             return map && map->size() == 64u &&
+                    map->begin()->first == "f6e0c134-47f3-4b02-b86b-2070fbb126f3" &&
+                    (map->end() - 1)->first == "RevenueGt399_15" &&
+                    (map->end() - 1)->second.TryGet<std::int32_t>() &&
+                    *(map->end() - 1)->second.TryGet<std::int32_t>() == 63;
+         }},
         {"AnalyticsService", "AdjustAppToken", Is(std::string("q8m2x7k4p9r3"))},
         {"AnalyticsService", "ApplicationId", Is(std::string("com.corvane.tessara"))},
         {"AnalyticsService", "AdjustAttributionEventToken", Is(std::string())},

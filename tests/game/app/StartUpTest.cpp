@@ -104,10 +104,14 @@ TEST_F(StartUpTest, WithEverySlotOfLaterServicesEmptyTheGameStillStarts) {
     EXPECT_TRUE(GameServices::Has<Svc::HapticService::HapticService>());
     EXPECT_TRUE(GameServices::Has<Svc::CrashReporter::ICrashReporterService>());
     EXPECT_FALSE(GameServices::Has<IAdManager>());
-    EXPECT_FALSE(GameServices::Has<IAttributionService>());
+    // The game's attribution service counted this first launch; the SKAdNetwork provider sends
+    // the first-install value itself.
+    ASSERT_TRUE(GameServices::Has<IAttributionService>());
+    EXPECT_EQ(game.db().GetInt("_AttributionSessionValue", -1), 0);
+    EXPECT_EQ(LinesWith(game.log(), "Install attribution event already handled"), 1u);
     // Each call that needs an absent service is skipped with one line.
     EXPECT_EQ(LinesWith(game.log(), "its initialisation is skipped"), 1u);
-    EXPECT_EQ(LinesWith(game.log(), "the session-count event is skipped"), 1u);
+    EXPECT_EQ(LinesWith(game.log(), "the session-count event is skipped"), 0u);
     EXPECT_EQ(LinesWith(game.log(), "Initialize is skipped"), 1u);
     // The sanctions check needs the analytics service, which this build does not register.
     EXPECT_FALSE(GameServices::Has<Svc::OFAC::IOFACIntegrationService>());
