@@ -95,9 +95,17 @@ std::int32_t AttributionManager::GetCvValue(AttributionEvent attributionEvent, s
 
 AttributionManager::AttributionEventMap AttributionManager::GetAttributionEventMap() const {
     AttributionEventMap map;
-    for (AttributionEvent e : events_) {
+    map.reserve(events_.size() * static_cast<std::size_t>(std::max(totalSessionCount_, 0)));
+    for (std::size_t index = 0; index < events_.size(); ++index) {
+        const AttributionEvent e = events_[index];
+        const std::string prefix = Base::EnumName(e) + "_";
         for (std::int32_t session = 0; session < totalSessionCount_; ++session) {
-            map.insert_or_assign(GetAttributionEventName(e, session), Base::Value(GetCvValue(e, session)));
+            const std::int32_t cv = session + static_cast<std::int32_t>(index) * totalSessionCount_;
+            if (e == AttributionEvent::SessionCount && session == 0) {
+                map.insert_or_assign(FirstInstallEventName, Base::Value(cv));
+            } else {
+                map.insert_or_assign(prefix + std::to_string(session), Base::Value(cv));
+            }
         }
     }
     if (!logger_->IsLoggable(LogLevel::Debug)) {
