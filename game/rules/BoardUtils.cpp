@@ -43,16 +43,15 @@ void LogMergedCommand(const char* text, const char* countText, std::size_t count
 
 // The merge of the place-blocks and damage-blocks commands: append to the pending command and
 // keep its timer, or make a new one that takes the caller's list.
-template <class Has, class Holder, class ListOf, class Replace, class Add>
-void AddMergedCommand(GameContext& gameContext, std::vector<GameEntityRef> blocks, float duration, Has has,
+template <class Holder, class ListOf, class Replace, class Add>
+void AddMergedCommand(GameContext& gameContext, std::vector<GameEntityRef> blocks, float duration,
                       Holder holder, ListOf listOf, Replace replace, Add add) {
-    if (has(gameContext)) {
-        GameEntity* entity = holder(gameContext);
+    if (GameEntity* entity = holder(gameContext)) {
         std::vector<GameEntityRef> list = std::move(listOf(*entity));
         list.insert(list.end(), blocks.begin(), blocks.end());
         replace(*entity, std::move(list));
     } else {
-        GameEntity* entity = gameContext.CreateEntity();
+        entity = gameContext.CreateEntity();
         entity->AddExecuteTimer(duration);
         add(*entity, std::move(blocks));
     }
@@ -96,7 +95,7 @@ void BoardUtils::AddPlaceBlocksCommand(GameContext& gameContext, std::vector<Gam
         return;
     }
     AddMergedCommand(
-        gameContext, std::move(newBlocks), duration, [](GameContext& c) { return c.hasPlaceBlocksCommand(); },
+        gameContext, std::move(newBlocks), duration,
         [](GameContext& c) { return c.placeBlocksCommandEntity(); },
         [](GameEntity& e) -> std::vector<GameEntityRef>& { return e.placeBlocksCommand().list; },
         [](GameEntity& e, std::vector<GameEntityRef> list) { e.ReplacePlaceBlocksCommand(std::move(list)); },
@@ -112,7 +111,6 @@ void BoardUtils::AddDamageBlocksCommand(GameContext& gameContext, std::vector<Ga
     }
     AddMergedCommand(
         gameContext, std::move(damagedBlockList), duration,
-        [](GameContext& c) { return c.hasDamageBlocksCommand(); },
         [](GameContext& c) { return c.damageBlocksCommandEntity(); },
         [](GameEntity& e) -> std::vector<GameEntityRef>& { return e.damageBlocksCommand().list; },
         [](GameEntity& e, std::vector<GameEntityRef> list) { e.ReplaceDamageBlocksCommand(std::move(list)); },

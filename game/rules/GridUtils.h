@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <vector>
 
 #include "game/model/Config/ConfigComponents.h"
@@ -49,14 +48,17 @@ public:
     }
 
     // The breadth-first fill from start: start first, then each cell in the order it was reached.
-    // A neighbour n of the cell c being expanded joins when condition(grid[c], grid[n]) holds; the
-    // condition is asked about the cell being expanded, not the start, and also sees empty cells.
+    // A neighbour n of the cell c being expanded joins when it is not in the result yet and
+    // condition(grid[c], grid[n]) holds; the condition is asked about the cell being expanded, not
+    // the start, and also sees empty cells. It must not depend on how often it is asked.
     template <class T, class Condition>
     static std::vector<IntVector2> SearchMatch(const Array2D<T>& grid, const IntVector2& startPosition,
                                                Condition&& condition, bool diagonal) {
         const int width = grid.width();
         const int height = grid.height();
-        std::vector<IntVector2> result{startPosition};
+        std::vector<IntVector2> result;
+        result.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 1);
+        result.push_back(startPosition);
         // Every cell queued is also in the result, so "in the result or in the queue" is "seen";
         // the result doubles as the queue, read from `next`.
         std::vector<unsigned char> seen(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
@@ -76,7 +78,8 @@ public:
             const IntVector2 current = result[next];
             const T& here = grid(current.x(), current.y());
             ForEachAdjacentCell(width, height, current, diagonal, [&](const IntVector2& n) {
-                if (condition(here, grid(n.x(), n.y())) && !isSeen(n)) {
+                // The condition is a predicate: a cell already in the group need not be asked about.
+                if (!isSeen(n) && condition(here, grid(n.x(), n.y()))) {
                     mark(n);
                     result.push_back(n);
                 }
@@ -86,20 +89,29 @@ public:
     }
 
 private:
+    // The neighbours in column order: i from x - 1 to x + 1, within it j from y - 1 to y + 1,
+    // without the cell itself and, without diagonals, only those that share an edge with it.
     template <class Visit>
     static void ForEachAdjacentCell(int width, int height, const IntVector2& cell, bool diagonal,
                                     Visit&& visit) {
-        for (int i = cell.x() - 1; i <= cell.x() + 1; ++i) {
-            for (int j = cell.y() - 1; j <= cell.y() + 1; ++j) {
-                if (i == cell.x() && j == cell.y()) {
-                    continue;
-                }
-                if (!diagonal && std::abs(cell.x() - i) + std::abs(cell.y() - j) > 1) {
-                    continue;
-                }
-                const IntVector2 n(i, j);
-                if (IsInBounds({width, height}, n)) {
-                    visit(n);
+        const int x = cell.x();
+        const int y = cell.y();
+        auto offer = [&](int i, int j) {
+            if (i >= 0 && j >= 0 && i < width && j < height) {
+                visit(IntVector2(i, j));
+            }
+        };
+        if (!diagonal) {
+            offer(x - 1, y);
+            offer(x, y - 1);
+            offer(x, y + 1);
+            offer(x + 1, y);
+            return;
+        }
+        for (int i = x - 1; i <= x + 1; ++i) {
+            for (int j = y - 1; j <= y + 1; ++j) {
+                if (i != x || j != y) {
+                    offer(i, j);
                 }
             }
         }
