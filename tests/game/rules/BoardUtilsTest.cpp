@@ -310,8 +310,7 @@ TEST_F(BoardUtilsTest, TheFillRatioCountsOnlyCellsWithATile) {
 }
 
 TEST_F(BoardUtilsTest, TheDebugLinesAreWrittenOnlyWhenTheGameLogIsOn) {
-    GameEntity* board = Board(2, 2);
-    (void)board;
+    (void)Board(2, 2);
     BoardUtils::AddCheckBoardCommand(game());
     (void)BoardUtils::GetBoardFillRatio();
     EXPECT_THAT(capture->Sink().Lines(Engine::LogType::Log), IsEmpty());

@@ -489,7 +489,7 @@ TEST_F(CommandSystemsTest, SoakLeavesNothingBehind) {
     const int frames = SoakFrames();
     for (int frame = 0; frame < frames; ++frame) {
         if (chance(0.2)) {
-            (void)BoardUtils::AddRemoveBlockCommand(game(), block(), seconds(0.5f));
+            BoardUtils::AddRemoveBlockCommand(game(), block(), seconds(0.5f));
         }
         if (chance(0.05)) {
             BoardUtils::AddPlaceBlocksCommand(game(), {block(), block()}, 0.15f);
