@@ -6,6 +6,7 @@
 #include "game/rules/Analytics/AnalyticsGameUtils.h"
 #include "game/rules/EntityService.h"
 #include "game/rules/Systems/BoardSystems.h"
+#include "game/rules/Systems/DestroyEntitySystem.h"
 #include "game/rules/Systems/PlaceholderSystem.h"
 #include "game/rules/Systems/PlayerSystems.h"
 #include "game/view/AnimationSystems.h"
@@ -20,7 +21,7 @@ std::unique_ptr<NamedFeature> GameController::CreateSystems(Contexts& contexts) 
     root->Add(std::make_unique<AnimationSystems>(contexts));
     root->Add(std::make_unique<PlayerEventSystems>(contexts));
     root->Add(std::make_unique<GameEventSystems>(contexts));
-    root->Add(PlaceholderSystem::Make("DestroyEntitySystem"));
+    root->Add(std::make_unique<DestroyEntitySystem>(contexts));
     return root;
 }
 

@@ -1,10 +1,12 @@
 #include "game/rules/Systems/BoardSystems.h"
 
+#include "game/rules/Systems/CheckMoveSystem.h"
+#include "game/rules/Systems/CommandExecuteSystem.h"
 #include "game/rules/Systems/PlaceholderSystem.h"
 
 BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
-    Add(PlaceholderSystem::Make("CommandExecuteSystem"));
-    Add(PlaceholderSystem::Make("CheckMoveSystem"));
+    Add(std::make_unique<CommandExecuteSystem>(contexts));
+    Add(std::make_unique<CheckMoveSystem>(contexts));
     Add(PlaceholderSystem::Make("LoadLevelSystem"));
     Add(PlaceholderSystem::Make("GenerateNewPiecesSystem"));
     Add(std::make_unique<GameInputSystems>(contexts));
