@@ -302,6 +302,39 @@ TEST_F(MenuManagerTest, CloseAllStartsEveryDisappearAndKeepsTheList) {
     EXPECT_THAT(Popups(), ElementsAre(p, q));
 }
 
+// A menu completes with its slowest element: one without flags reports a frame after the start,
+// a fade once it has run; elements on objects inactive at start-up take no part.
+TEST_F(MenuManagerTest, AMenuCompletesWhenItsLastElementHas) {
+    MenuSceneTest::TearDown();
+    MenuSceneTest::SetUp();
+    ScreenA* mixed = AddMenu<ScreenA>(false);
+    AddElement(mixed, static_cast<TransitionType>(0), 1.0f);
+    AddElement(mixed, TransitionType::Slide | TransitionType::Scale, 0.375f);
+    TransitionController* left = AddElement(mixed, TransitionType::Fade, 5.0f);
+    left->gameObject()->SetActive(false);
+    PopupP* plain = AddMenu<PopupP>(true);
+    AddElement(plain, static_cast<TransitionType>(0), 1.0f);
+    AddManager();
+    Frames(1);
+    TakeHooks();
+
+    manager->Present<ScreenA>(false);
+    Frames(2);
+    EXPECT_THAT(TakeHooks(), ElementsAre("ScreenA.OnBeforeAppear"));
+    EXPECT_EQ(mixed->transitionControllerCheckList().size(), 1u);
+    Frames(1);
+    EXPECT_THAT(TakeHooks(), ElementsAre("ScreenA.OnAfterAppear"));
+
+    manager->Present<PopupP>(false);
+    EXPECT_THAT(TakeHooks(), ElementsAre("ScreenA.OnBeforeOverlay", "PopupP.OnBeforeAppear"));
+    Frames(1);
+    EXPECT_THAT(TakeHooks(), ElementsAre("PopupP.OnAfterAppear", "ScreenA.OnAfterOverlay"));
+    manager->Close<PopupP>();
+    Frames(1);
+    EXPECT_THAT(TakeHooks(), ElementsAre("ScreenA.OnBeforeReveal", "PopupP.OnBeforeDisappear",
+                                         "PopupP.OnAfterDisappear", "ScreenA.OnAfterReveal"));
+}
+
 // Menus without transition controllers never complete a transition; a full menu waiting for one
 // never appears.
 TEST_F(MenuManagerTest, AMenuWithoutControllersNeverCompletes) {
