@@ -103,8 +103,8 @@ void AnimationSystem::Start() {
                 running = true;
                 runningSingle = runningSingle || headSingle;
             } else {
-                // Its target went before it was queued (or it never had one): nothing will start
-                // it or cancel it any more, so it goes now rather than stay behind for good.
+                // Its target went before it was queued (or it never had one): nothing would start
+                // or cancel it any more, so it goes now instead of staying behind for good.
                 head->Destroy();
             }
         }
