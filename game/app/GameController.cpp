@@ -5,11 +5,11 @@
 #include "game/model/Game/GameContext.h"
 #include "game/rules/Analytics/AnalyticsGameUtils.h"
 #include "game/rules/EntityService.h"
+#include "game/rules/Systems/Animation/AnimationSystems.h"
 #include "game/rules/Systems/BoardSystems.h"
 #include "game/rules/Systems/DestroyEntitySystem.h"
 #include "game/rules/Systems/PlaceholderSystem.h"
 #include "game/rules/Systems/PlayerSystems.h"
-#include "game/view/AnimationSystems.h"
 #include "game/view/CameraSystems.h"
 
 std::unique_ptr<NamedFeature> GameController::CreateSystems(Contexts& contexts) {

@@ -3,8 +3,8 @@
 #include "game/model/Contexts.h"
 #include "game/rules/Systems/NamedFeature.h"
 
-// The animation entities: their start, delay, duration, transform, value and animator steps and
-// their cleanup, in that order.
+// The animation entities, each frame: queueing and starting, delays, durations and completion,
+// the transform, value and animator-state writes, and the cancellation of a target's animations.
 class AnimationSystems : public NamedFeature {
 public:
     explicit AnimationSystems(Contexts& contexts);
