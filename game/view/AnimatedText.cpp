@@ -49,10 +49,11 @@ void AnimatedText::SetInt(int value) {
         return;
     }
     const Engine::Ref<Engine::Label> target(text);
+    const Engine::Ref<AnimatedText> self(this);
     Engine::Tween::Value(gameObject(), static_cast<float>(*from), static_cast<float>(value), animDuration,
-                         [this, target, value](float step) {
+                         [self, target, value](float step) {
                              Engine::Label* l = target.Get();
-                             if (!l) {
+                             if (!l || !self) {
                                  return;
                              }
                              const std::optional<int> current = ReadInt(*l);
@@ -60,7 +61,7 @@ void AnimatedText::SetInt(int value) {
                                  return;
                              }
                              const int c = *current;
-                             const int t = targetValue_;
+                             const int t = self->targetValue_;
                              if ((c <= value && c < t) || (c >= value && c > t)) {
                                  l->text(std::to_string(static_cast<int>(std::trunc(step))));
                              }

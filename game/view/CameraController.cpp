@@ -1,6 +1,8 @@
 #include "game/view/CameraController.h"
 
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Debug.h"
@@ -35,10 +37,10 @@ std::optional<Engine::Color> ThemeBackground(const std::string& themeId) {
 
 void CameraController::Init(GameEntity& entity) {
     entity.AddPositionListener(static_cast<IPositionListener*>(this));
-    positionEntity_ = &entity;
+    positionListeners_ = entity.positionListener().value;
     PlayerEntity* listener = Contexts::sharedInstance().player().CreateEntity();
     listener->AddThemeListener(static_cast<IThemeListener*>(this));
-    themeEntity_ = listener;
+    themeListeners_ = listener->themeListener().value;
     UpdateTheme();
 }
 
@@ -66,10 +68,10 @@ void CameraController::OnTheme(PlayerEntity& /*entity*/, const std::string& /*cu
 }
 
 void CameraController::OnDestroy() {
-    if (GameEntity* e = positionEntity_.Get(); e && e->hasPositionListener()) {
-        e->RemovePositionListener(static_cast<IPositionListener*>(this), false);
+    if (auto list = positionListeners_.lock()) {
+        std::erase(*list, static_cast<IPositionListener*>(this));
     }
-    if (PlayerEntity* e = themeEntity_.Get(); e && e->hasThemeListener()) {
-        e->RemoveThemeListener(static_cast<IThemeListener*>(this), false);
+    if (auto list = themeListeners_.lock()) {
+        std::erase(*list, static_cast<IThemeListener*>(this));
     }
 }

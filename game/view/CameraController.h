@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    GameEntityRef positionEntity_;
-    PlayerEntityRef themeEntity_;
+    // The two lists it joined, held weakly: they go with their entities and contexts.
+    std::weak_ptr<std::vector<IPositionListener*>> positionListeners_;
+    std::weak_ptr<std::vector<IThemeListener*>> themeListeners_;
 };

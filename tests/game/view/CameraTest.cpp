@@ -221,6 +221,16 @@ TEST_F(CameraTest, TheControllerFollowsThePositionAndPaintsTheThemesBackground) 
     entity->ReplacePosition({9, 9, -10});
     contexts().player().ReplaceTheme("DarkTheme", std::vector<std::string>{});
     RunFrame();
+
+    // A camera that outlives the data model goes quietly too.
+    Engine::GameObject* second = Engine::Scene::CreateObject("Second Camera");
+    second->AddComponent<Engine::Camera>();
+    second->AddComponent<CameraController>()->Init(*contexts().game().CreateEntity());
+    camSystems.reset();
+    events.reset();
+    Contexts::sharedInstance(nullptr);
+    Engine::Scene::Destroy(second);
+    Frames(1);
 }
 
 using CameraStartTest = GameTestSupport::GameTest;

@@ -281,4 +281,47 @@ TEST_F(ObjectPoolTest, SeededGetAndReturnCyclesNeitherLoseNorDuplicateObjects) {
     EXPECT_EQ(Log().Count(LogType::Error), 0u);
 }
 
+// A full board's worth of views (100 tiles, 100 blocks, the board, the tray and three pieces) taken
+// from the pool, placed, and given back when the game is destroyed, a thousand times: after the
+// first game the scene's object count does not move.
+TEST_F(ObjectPoolTest, AFullBoardBuiltAndDestroyedAThousandTimesKeepsTheSceneFlat) {
+    struct Kind {
+        const char* key;
+        int count;
+    };
+    const Kind kinds[] = {
+        {"Prefabs/Tile", 100}, {"Prefabs/Block", 100}, {"Prefabs/GameElement", 2}, {"Prefabs/Piece", 3}};
+    for (const Kind& k : kinds) {
+        Templates::Register(k.key, [](GameObject& root) {
+            Scene::CreateObject("child")->transform()->SetParent(root.transform());
+        });
+    }
+    GameObject* container = Scene::CreateObject("GameContainer");
+    std::vector<GameObject*> views;
+    std::size_t afterFirst = 0;
+    for (int game = 0; game < 1000; ++game) {
+        for (const Kind& k : kinds) {
+            for (int i = 0; i < k.count; ++i) {
+                GameObject* go = pool().GetObject(k.key);
+                ASSERT_NE(go, nullptr);
+                go->transform()->SetParent(container->transform(), false);
+                go->transform()->localPosition({static_cast<float>(i % 10), static_cast<float>(i / 10), 0});
+                go->SetActive(true);
+                views.push_back(go);
+            }
+        }
+        for (GameObject* go : views) {
+            pool().ReturnObject(go);
+        }
+        views.clear();
+        Frames(1);
+        if (game == 0) {
+            afterFirst = player.ObjectCount();
+        }
+        ASSERT_EQ(player.ObjectCount(), afterFirst) << "game " << game;
+    }
+    EXPECT_EQ(container->transform()->childCount(), 0);
+    EXPECT_EQ(Free("Prefabs/Tile").size(), 100u);
+}
+
 }  // namespace
