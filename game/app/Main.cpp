@@ -22,6 +22,8 @@
 #include "game/rules/Services/DataProvider.h"
 #include "game/rules/Services/GameServices.h"
 #include "game/rules/Util.h"
+#include "game/view/CameraController.h"
+#include "game/view/ObjectPool.h"
 
 namespace {
 
@@ -67,9 +69,9 @@ void Main::StartGame() {
     gameContext_ = &contexts.game();
     playerContext_ = &contexts.player();
 
-    // The camera behaviour that follows this entity comes with the camera systems.
     GameEntity* camera = gameContext_->CreateEntity();
     if (Engine::Camera* mainCamera = Engine::Camera::main()) {
+        mainCamera->gameObject()->AddComponent<CameraController>()->Init(*camera);
         camera->AddCamera(TransformRef(mainCamera->transform()));
     } else {
         Engine::Debug::LogError("The scene has no main camera: the camera entity has no camera");
@@ -77,8 +79,9 @@ void Main::StartGame() {
     camera->AddPosition(kCameraStart);
 }
 
-// The object pool comes with the views; it will keep its free objects under Main's transform.
-void Main::InitializeObjectPool() {}
+void Main::InitializeObjectPool() {
+    ObjectPool::GetInstance().Init(transform());
+}
 
 GameController* Main::gameController() const {
     return gameController_.As<GameController>();

@@ -1,8 +1,11 @@
 #include "game/view/CameraSystems.h"
 
-#include "game/rules/Systems/PlaceholderSystem.h"
+#include <memory>
 
-CameraSystems::CameraSystems(Contexts& /*contexts*/) : NamedFeature("CameraSystems") {
-    Add(PlaceholderSystem::Make("CameraTargetSystem"));
-    Add(PlaceholderSystem::Make("CameraSizeSystem"));
+#include "game/view/CameraSizeSystem.h"
+#include "game/view/CameraTargetSystem.h"
+
+CameraSystems::CameraSystems(Contexts& contexts) : NamedFeature("CameraSystems") {
+    Add(std::make_unique<CameraTargetSystem>(contexts));
+    Add(std::make_unique<CameraSizeSystem>(contexts));
 }
