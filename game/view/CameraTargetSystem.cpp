@@ -6,43 +6,7 @@
 #include "game/model/Easing/Easing.h"
 #include "game/model/Game/GameContext.h"
 #include "game/rules/Constants.h"
-
-namespace {
-
-// The animation entities the glide is made of, built as the animation builders build them: no
-// delay, not single, the target not destroyed at the end, no completion callback.
-AnimationEntity* ValueAnimation(AnimationContext& animations, GameEntity& target, float from, float to,
-                                std::function<void(float)> onUpdate, float duration, Easing::Functions ease) {
-    AnimationEntity* a = animations.CreateEntity();
-    a->AddAnimation(GameEntityRef(&target), duration, 0.0f, false, nullptr,
-                    Constants::Animation::DEFAULT_BRANCH);
-    a->AddValueAnimation(from, to, ease, std::move(onUpdate));
-    a->isSingleAnimation(false);
-    return a;
-}
-
-AnimationEntity* MoveAnimation(AnimationContext& animations, GameEntity& target, Vector3 start, Vector3 end,
-                               float duration, Easing::Functions ease) {
-    AnimationEntity* a = animations.CreateEntity();
-    a->AddAnimation(GameEntityRef(&target), duration, 0.0f, false, nullptr,
-                    Constants::Animation::DEFAULT_BRANCH);
-    a->AddTransformAnimation(start, end, ease);
-    a->isMoveAnimation(true);
-    a->isSingleAnimation(false);
-    return a;
-}
-
-// A single, zero-length animation on a throw-away game entity: what is queued after it on the
-// branch waits until it has ended.
-AnimationEntity* Checkpoint(AnimationContext& animations, GameContext& game) {
-    GameEntity* holder = game.CreateEntity();
-    AnimationEntity* a = animations.CreateEntity();
-    a->AddAnimation(GameEntityRef(holder), 0.0f, 0.0f, true, nullptr, Constants::Animation::DEFAULT_BRANCH);
-    a->isSingleAnimation(true);
-    return a;
-}
-
-}  // namespace
+#include "game/rules/Systems/Animation/AnimationPoolExtensions.h"
 
 CameraTargetSystem::CameraTargetSystem(Contexts& contexts)
     : Ecs::ReactiveSystem<GameEntity>(contexts.game().CreateCollector(
@@ -74,8 +38,8 @@ void CameraTargetSystem::Execute(const std::vector<GameEntity*>& entities) {
 
         const float zoom = e->hasOrthographic() ? e->orthographic().zoom : 1.0f;
         const GameEntityRef camera(e);
-        ValueAnimation(
-            animationContext_, *e, zoom, 1.0f,
+        AnimationPoolExtensions::CreateValueAnimation(
+            e, zoom, 1.0f,
             [camera](float value) {
                 GameEntity* c = camera.Get();
                 if (c && c->hasOrthographic()) {
@@ -83,9 +47,13 @@ void CameraTargetSystem::Execute(const std::vector<GameEntity*>& entities) {
                     c->ReplaceOrthographic(o.size, value, o.multiplier);
                 }
             },
-            duration, Easing::Functions::QuadraticEaseIn);
-        MoveAnimation(animationContext_, *e, start, target, duration, Easing::Functions::QuadraticEaseInOut);
-        Checkpoint(animationContext_, context);
+            duration, 0.0f, false, false, nullptr, Easing::Functions::QuadraticEaseIn,
+            Constants::Animation::DEFAULT_BRANCH);
+        AnimationPoolExtensions::CreateMoveAnimation(e, start, target, duration, 0.0f, false, false, nullptr,
+                                                     Easing::Functions::QuadraticEaseInOut,
+                                                     Constants::Animation::DEFAULT_BRANCH);
+        AnimationPoolExtensions::CreateAnimationCheckpoint(animationContext_, 0.0f,
+                                                           Constants::Animation::DEFAULT_BRANCH);
         e->RemoveCameraTarget();
     }
 }
