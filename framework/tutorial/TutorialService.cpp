@@ -70,7 +70,9 @@ void TutorialService::LoadDefinitions() {
     }
 }
 
-bool TutorialService::TriggerStepWithEventName(const std::string& i_eventName) {
+bool TutorialService::TriggerStepWithEventName(const std::string& eventName) {
+    // A copy: the name may be a field of the step that this call lets go.
+    const std::string i_eventName = eventName;
     if (i_eventName.empty()) {
         logger().Warn("You are trying to publish an empty event name");
         return false;
@@ -193,9 +195,7 @@ void TutorialService::SendStepCompleted(const TutorialStepData& step) {
 
 bool TutorialService::TriggerNextStep() {
     if (currentStepData_) {
-        // A copy: the trigger lets the current step go.
-        const std::string next = currentStepData_->outputEventName;
-        return TriggerStepWithEventName(next);
+        return TriggerStepWithEventName(currentStepData_->outputEventName);
     }
     if (!HasPersistence()) {
         return false;
