@@ -32,6 +32,7 @@ void TutorialService::Start() {
     if (!HasPersistence()) {
         return;
     }
+    currentStepData_ = nullptr;
     tutorialUserData_ = TutorialUserData{};
     backwardLinkedStepData_.clear();
     if (!IsTutorialDone()) {
@@ -100,7 +101,7 @@ bool TutorialService::TriggerStepWithEventName(const std::string& eventName) {
         logger().Warn("No current step data is found to complete");
     } else {
         SendStepCompleted(*currentStepData_);
-        currentStepData_.reset();
+        currentStepData_ = nullptr;
     }
     return UpdateStep(i_eventName);
 }
@@ -127,23 +128,23 @@ bool TutorialService::UpdateStep(const std::string& eventName) {
         logger().Warn("There is no defined step for the event : {0}", eventName);
         return false;
     }
-    currentStepData_ = *entry;
-    if (!currentStepData_) {
+    if (!entry->has_value()) {
         logger().Info("Step data is not found for the event : {0}", eventName);
         return false;
     }
+    // The definitions do not change until the next start, so the step stays where it is while the
+    // panel, which may publish further events, shows it.
+    const TutorialStepData& step = **entry;
+    currentStepData_ = &step;
     currentEventName_ = eventName;
-    // Taken before the panel runs, which may publish further events.
-    const bool isCheckpoint = currentStepData_->isCheckpoint;
-    std::string inputEventName = isCheckpoint ? currentStepData_->inputEventName : std::string();
     if (ITutorialPanel* panel = Panel()) {
-        panel->OnTutorialStep(&*currentStepData_);
+        panel->OnTutorialStep(&step);
     } else {
         logger().Warn("There is no tutorial panel: the step of the event {0} is not shown", eventName);
     }
-    if (isCheckpoint) {
+    if (step.isCheckpoint) {
         persistenceService_->SetString(Consts::PERSISTENCY__TUTORIAL_EVENT, eventName, true);
-        WalkBack(std::move(inputEventName));
+        WalkBack(step.inputEventName);
     }
     return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "base/OrderedMap.h"
@@ -55,8 +54,9 @@ public:
     bool IsTutorialByPassed();
 
     const TutorialUserData& tutorialUserData() const { return tutorialUserData_; }
-    // The step on screen, if any.
-    const std::optional<TutorialStepData>& currentStepData() const { return currentStepData_; }
+    // The step on screen, or null. It points into the loaded definitions, so it stays valid while
+    // later events replace it.
+    const TutorialStepData* currentStepData() const { return currentStepData_; }
     // Each step under its output event.
     const ::Base::OrderedMap<std::string, TutorialStepData>& backwardLinkedStepData() const {
         return backwardLinkedStepData_;
@@ -79,7 +79,7 @@ private:
     Core::Services::Base::ServiceDependency<Persistence::IPersistencyService> persistenceService_{this};
     PanelLocator panel_;
     TutorialUserData tutorialUserData_;
-    std::optional<TutorialStepData> currentStepData_;
+    const TutorialStepData* currentStepData_ = nullptr;
     // Empty while no event has started a step.
     std::string currentEventName_;
     ::Base::OrderedMap<std::string, TutorialStepData> backwardLinkedStepData_;

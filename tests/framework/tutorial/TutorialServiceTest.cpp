@@ -272,7 +272,7 @@ TEST_F(TutorialServiceTest, AnEventWithoutAStepOrWithANullStepIsRefusedAfterTheC
     EXPECT_FALSE(service->TriggerStepWithEventName("nowhere"));
     EXPECT_THAT(Lines(), ElementsAre("WARN There is no defined step for the event : nowhere"));
     EXPECT_THAT(analytics->events, ElementsAre(Funnel("intro", "s1", "tutorial_1")));
-    EXPECT_FALSE(service->currentStepData().has_value());
+    EXPECT_EQ(service->currentStepData(), nullptr);
     EXPECT_EQ(service->GetTriggeredEventName(), "first_game_start");
 
     EXPECT_FALSE(service->TriggerStepWithEventName("blank"));
@@ -300,7 +300,7 @@ TEST_F(TutorialServiceTest, AnEndEventClearsTheStoredEventAndMarksItsChainBackTo
     EXPECT_THAT(panel.calls, ElementsAre("end"));
     EXPECT_EQ(analytics->events.back(), Funnel("last", "s4", "tutorial_1"));
     EXPECT_EQ(service->GetTriggeredEventName(), "");
-    EXPECT_FALSE(service->currentStepData().has_value());
+    EXPECT_EQ(service->currentStepData(), nullptr);
     EXPECT_FALSE(service->IsTutorialDone());
 
     // The stored event is now "": the next step publishes it and is refused.
