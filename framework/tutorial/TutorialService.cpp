@@ -71,9 +71,7 @@ void TutorialService::LoadDefinitions() {
     }
 }
 
-bool TutorialService::TriggerStepWithEventName(const std::string& eventName) {
-    // A copy: the name may be a field of the step that this call lets go.
-    const std::string i_eventName = eventName;
+bool TutorialService::TriggerStepWithEventName(const std::string& i_eventName) {
     if (i_eventName.empty()) {
         logger().Warn("You are trying to publish an empty event name");
         return false;
