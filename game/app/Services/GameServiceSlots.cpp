@@ -9,6 +9,7 @@
 #include "framework/haptic/VibrationLibraryHapticAdapter.h"
 #include "framework/instruments/InstrumentsService.h"
 #include "framework/social/Facebook/FacebookService.h"
+#include "framework/tutorial/TutorialService.h"
 #include "framework/user/UserService.h"
 #include "game/rules/Attribution/AttributionService.h"
 
@@ -32,6 +33,7 @@ GameServiceSlots GameServiceSlots::Default() {
     slots.Attribution = [] { return std::make_shared<::AttributionService>(); };
     slots.Audio = [] { return std::make_shared<Svc::Audio::AudioService>(); };
     slots.DataProvider = [] { return std::make_shared<::DataProvider>(); };
+    slots.Tutorial = [] { return std::make_shared<Svc::Tutorial::TutorialService>(); };
     slots.Haptic = [] {
         return std::make_shared<Svc::HapticService::HapticService>(
             std::make_shared<Svc::HapticService::VibrationLibraryHapticAdapter>());

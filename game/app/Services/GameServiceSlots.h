@@ -72,7 +72,7 @@ public:
 
     // The slots of this build: the user, core compliance, engine compliance listener, attribution
     // and instruments services of the framework; the social-network service, the crash reporter,
-    // the game's attribution service, the audio service, DataProvider, the haptic service and the sanctions
-    // check of the game's batches.
+    // the game's attribution service, the audio service, DataProvider, the tutorial service, the
+    // haptic service and the sanctions check of the game's batches.
     static GameServiceSlots Default();
 };

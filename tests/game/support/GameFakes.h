@@ -91,6 +91,13 @@ public:
         triggered.push_back("next");
         return true;
     }
+    bool IsInsideHighlight(Engine::Vector2) override { return false; }
+    bool IsTutorialDone() override { return false; }
+    bool IsEventDone(const std::string&) override { return false; }
+    bool IsEventForcedToTrigger(const std::string&) override { return false; }
+    void SetPaddingValue(float) override {}
+    void SetByPass(bool) override {}
+    std::string GetTriggeredEventName() override { return {}; }
     std::vector<std::string> triggered;
 };
 
