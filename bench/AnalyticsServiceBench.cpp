@@ -34,10 +34,10 @@
 #include "framework/analytics/ZVA.h"
 #include "framework/app/ZVApp.h"
 #include "framework/app/ZVAppConfig.h"
-#include "framework/compliance/Core/Compliance/QNDLCoreComplianceService.h"
 #include "framework/core/Context/Context.h"
 #include "framework/core/EventSystem/EventDispatcher.h"
 #include "framework/core/Services/Base/AbstractService.h"
+#include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceService.h"
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/user/UserService.h"
 
@@ -62,6 +62,47 @@ public:
     void Destroy() override {}
     std::string GetUserId() override { return "7d1f3c1e-5b8a-4a52-9d0e-2f6c1b7a9e44"; }
     bool IsFirstInstall() override { return false; }
+};
+
+// A core compliance service that reports ready as it starts and answers every query with yes.
+class BenchCompliance final : public Corvane::Framework::Core::Services::Base::AbstractService,
+                              public Corvane::Framework::Core::Compliance::IQNDLCoreComplianceService {
+public:
+    void Awake() override {}
+    void Start() override {
+        for (const ServiceInitializedHandler& handler : initialized_) {
+            handler();
+        }
+    }
+    void Destroy() override {}
+    void AddOnServiceInitialized(const ServiceInitializedHandler& handler) override {
+        initialized_.push_back(handler);
+    }
+    void RemoveOnServiceInitialized(const ServiceInitializedHandler&) override {}
+    void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
+    void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
+    std::shared_ptr<
+        Corvane::Framework::Core::Compliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
+    PersonalDataAccessService() override {
+        return nullptr;
+    }
+    bool Initialized() override { return true; }
+    bool IsAnalyticsMMPSDKLoadAuthorized() override { return true; }
+    bool IsIDFAAccessAuthorized() override { return true; }
+    bool IsAppleAppTrackingTransparencyOnBoardingDisplayedOnAppStartBefore() override { return false; }
+    bool IsAppleAppTrackingSupportedOnCurrentDevice() override { return false; }
+    void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController) override {}
+    void RequestUserConsentForAppleAppTrackingTransparency(OnboardingViewController) override {}
+    void OpenAppleAppTrackingTransparencyPreferencesInSettings() override {}
+    bool IsAppleAppTrackingTransparencyConsentAuthorized() override { return true; }
+    bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() override { return false; }
+    Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus
+    AppleAppTrackingTransparencyUserConsentStatus() override {
+        return Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus::Authorized;
+    }
+
+private:
+    std::vector<ServiceInitializedHandler> initialized_;
 };
 
 // A back end that does nothing: what is left is the way to it.
@@ -181,9 +222,7 @@ void BM_AnalyticsServiceFrameworkEventForwarded(benchmark::State& state) {
     config->ServiceFactory.UserService = [] {
         return std::make_shared<Corvane::Framework::Services::User::UserService>();
     };
-    config->ServiceFactory.CoreComplianceService = [] {
-        return std::make_shared<Corvane::Framework::Core::Compliance::QNDLCoreComplianceService>();
-    };
+    config->ServiceFactory.CoreComplianceService = [] { return std::make_shared<BenchCompliance>(); };
     std::shared_ptr<AnalyticsService> service;
     config->ServiceFactory.AnalyticsService = [&] {
         service = std::make_shared<AnalyticsService>(AnalyticsService::AdapterList{null});
