@@ -17,6 +17,17 @@ private:
     std::string key_;
 };
 
+// A payload provider that threw while a record was built; the provider's own exception is nested.
+class PayloadProviderError : public std::runtime_error {
+public:
+    PayloadProviderError(const std::string& key, const std::string& reason)
+        : std::runtime_error("The payload provider of the key " + key + " failed: " + reason), key_(key) {}
+    const std::string& Key() const { return key_; }
+
+private:
+    std::string key_;
+};
+
 // A stored text that does not read as the number or truth value asked for.
 class FormatError : public std::invalid_argument {
 public:

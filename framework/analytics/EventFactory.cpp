@@ -1,5 +1,7 @@
 #include "framework/analytics/EventFactory.h"
 
+#include <exception>
+
 #include "base/Text.h"
 #include "framework/analytics/AnalyticsErrors.h"
 #include "framework/analytics/Libraries/AnalyticsUtils.h"
@@ -113,7 +115,17 @@ void EventFactory::AddPayloadAdditions(const ZVAConfig& config, std::optional<Te
                 key);
             continue;
         }
-        payload->insert(key, provider ? provider() : std::nullopt);
+        std::optional<std::string> value;
+        if (provider) {
+            try {
+                value = provider();
+            } catch (const std::exception& e) {
+                std::throw_with_nested(PayloadProviderError(key, e.what()));
+            } catch (...) {
+                std::throw_with_nested(PayloadProviderError(key, "unknown exception"));
+            }
+        }
+        payload->insert(key, std::move(value));
     }
     AddNew(*payload, ZVAConfig::AnalyticsEventPayloadKeyEventCreateIsClientOnline, config.IsSDKOnline());
     AddNew(*payload, ZVAConfig::AnalyticsEventPayloadKeyEventCreateTimestamp, Decimal(timestamp));

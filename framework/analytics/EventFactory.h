@@ -18,8 +18,9 @@ public:
     // "s" the session's details, "d" the kind's details, and "p" the payload (moved in, none for
     // none) with the configuration's providers, "o" and "t" added. The event name is used by the
     // kind Event only, the amount (cents) by the two revenue kinds. Throws NotImplementedError
-    // for an unknown kind and DuplicateKeyError for a payload that already holds "o" or "t"; an
-    // exception of a provider goes through. Nothing is built then.
+    // for an unknown kind, DuplicateKeyError for a payload that already holds "o" or "t", and
+    // PayloadProviderError (naming the key, the provider's exception nested) for a provider that
+    // throws. Nothing is built then.
     static Event CreateEvent(const Session& session, Enums::EventType type, std::optional<TextMap> payload,
                              const std::optional<std::string>& eventName, std::int32_t amount,
                              const ZVAConfig& config);

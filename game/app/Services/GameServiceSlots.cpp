@@ -1,5 +1,6 @@
 #include "game/app/Services/GameServiceSlots.h"
 
+#include "framework/analytics/AnalyticsService.h"
 #include "framework/app/Services/Compliance/EngineComplianceListenerService.h"
 #include "framework/attribution/QNDLAttributionService.h"
 #include "framework/audio/AudioService.h"
@@ -20,6 +21,7 @@ GameServiceSlots GameServiceSlots::Default() {
     slots.Framework.CoreComplianceService = [] {
         return std::make_shared<Corvane::Framework::Core::Compliance::QNDLCoreComplianceService>();
     };
+    slots.Framework.AnalyticsService = [] { return std::make_shared<Svc::Analytics::AnalyticsService>(); };
     slots.Framework.EngineComplianceListenerService =
         Corvane::Framework::Core::App::ZVAppServiceFactory::UnderOwnClass<
             Corvane::Framework::Core::App::Services::Compliance::EngineComplianceListenerService>();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
+#include "framework/analytics/CorvaneAnalyticsAdapter.h"
 #include "framework/attribution/QNDLAttributionServiceConsts.h"
 
 // Fills the framework's configuration store with every service's settings, once, when Main is
@@ -38,7 +39,7 @@ class ContextInitializer {
 public:
     using AttributionEventMap = Corvane::Framework::Services::Attribution::AttributionEventMap;
     using TokenMap = Base::OrderedMap<std::string, std::string>;
-    using PayloadExtras = Base::OrderedMap<std::string, std::function<std::string()>>;
+    using PayloadExtras = Corvane::Framework::Services::Analytics::CorvaneAnalyticsAdapter::PayloadExtras;
     using AudioDataList = Base::OrderedMap<std::string, std::string>;
     using AudioDelayOffsets = Base::OrderedMap<std::string, float>;
     using AudioGroupList = Base::OrderedMap<std::string, std::vector<std::string>>;

@@ -13,6 +13,7 @@
 #include "framework/core/Context/Context.h"
 #include "framework/core/Services/Base/ServiceDependency.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
+#include "framework/interfaces/Services/ABTest/IABTestService.h"
 #include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
 #include "game/app/Services/GameServicesStartup.h"
 #include "game/model/Game/GameContext.h"
@@ -113,16 +114,17 @@ TEST_F(StartUpTest, WithEverySlotOfLaterServicesEmptyTheGameStillStarts) {
     EXPECT_EQ(LinesWith(game.log(), "its initialisation is skipped"), 1u);
     EXPECT_EQ(LinesWith(game.log(), "the session-count event is skipped"), 0u);
     EXPECT_EQ(LinesWith(game.log(), "Initialize is skipped"), 1u);
-    // The sanctions check needs the analytics service, which this build does not register.
-    EXPECT_FALSE(GameServices::Has<Svc::OFAC::IOFACIntegrationService>());
-    EXPECT_EQ(LinesWith(game.log(), "IOFACIntegrationService is left out: it needs"), 1u);
+    // The sanctions check needs the analytics service, which the framework's second tier registers.
+    EXPECT_TRUE(GameServices::Has<Svc::Analytics::IAnalyticsService>());
+    EXPECT_TRUE(GameServices::Has<Svc::OFAC::IOFACIntegrationService>());
+    EXPECT_EQ(LinesWith(game.log(), "IOFACIntegrationService is left out: it needs"), 0u);
 }
 
 // Services that need another one.
-class AdManagerNeedingAnalytics final : public FakeAdManager {
+class AdManagerNeedingABTests final : public FakeAdManager {
 public:
     using FakeAdManager::FakeAdManager;
-    ServiceDependency<Svc::Analytics::IAnalyticsService> analytics{this};
+    ServiceDependency<Svc::ABTest::IABTestService> abTests{this};
 };
 
 class AttributionNeedingTutorial final : public FakeAttributionService {
@@ -180,11 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
         SpoiltCase{"NeedsAServiceNobodyRegisters",
                    [](GameFakes& f, GameServiceSlots& s) {
                        s.AdManager = [j = f.journal] {
-                           return std::make_shared<AdManagerNeedingAnalytics>(j, "x");
+                           return std::make_shared<AdManagerNeedingABTests>(j, "x");
                        };
                    },
                    "The service IAdManager is left out: it needs "
-                   "Corvane.Framework.Services.Analytics.IAnalyticsService"}),
+                   "Corvane.Framework.Services.ABTest.IABTestService"}),
     [](const ::testing::TestParamInfo<SpoiltCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartUpTest, AServiceNeedingALaterOneOfItsBatchGetsItBroughtForward) {
