@@ -10,6 +10,9 @@
 #include "game/model/Ui/UiContext.h"
 #include "game/rules/IMain.h"
 #include "game/rules/Menus.h"
+#include "game/rules/Util.h"
+#include "game/view/FlightPath.h"
+#include "game/view/FloatingText.h"
 
 namespace {
 
@@ -87,6 +90,26 @@ void UIUtils::ShowCustomDialog(const std::string& text) {
 
 void UIUtils::SetSelectedItem(const std::string& id) {
     Contexts::sharedInstance().ui().ReplaceSelectedItem(id);
+}
+
+Engine::GameObject* UIUtils::ShowPowerupBuyFloatingText(const std::string& text, Engine::Vector3 position) {
+    FloatingText::Options options;
+    options.textToShow = text;
+    options.popupWorldPosition = position;
+    options.timeOnScreen = 1.4f;
+    options.translation = 120;
+    options.scaleFactor = 1.4f;
+    options.fontColor = Util::HexToColor("9E78E8");
+    options.fontSize = 80;
+    options.alignment = Engine::TextAlignment::Center | Engine::TextAlignment::Middle;
+    options.fadeOut = true;
+    options.setAsLastSibling = true;
+    return FloatingText::Create(options);
+}
+
+Engine::BezierPath UIUtils::CreateBezierPath(Engine::Vector2 startPoint, Engine::Vector2 endPoint,
+                                             int curveDirection) {
+    return FlightPath::CreateBezierPath(startPoint, endPoint, curveDirection);
 }
 
 std::string UIUtils::FormatTime(double seconds) {

@@ -6,9 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/Math/Vector2.h"
+#include "engine/Math/Vector3.h"
+#include "engine/Tween/BezierPath.h"
+
 namespace Engine {
+class GameObject;
 class Sprite;
-}
+}  // namespace Engine
 
 // The length of a span of time, to the millisecond; negative spans count backwards.
 using TimeSpan = std::chrono::milliseconds;
@@ -30,6 +35,13 @@ public:
     static void ShowCustomDialog(const std::string& text);
     // The ui context's one selected item becomes id.
     static void SetSelectedItem(const std::string& id);
+    // The purple floating text of a bought power-up at the world position: 1.4 s on screen,
+    // rising by 120, scale factor 1.4, font size 80, centred, fading out, last sibling. The label
+    // object, or nullptr when the tween engine was too busy.
+    static Engine::GameObject* ShowPowerupBuyFloatingText(const std::string& text, Engine::Vector3 position);
+    // The flying picture's curve from startPoint to endPoint (FlightPath::CreateBezierPath).
+    static Engine::BezierPath CreateBezierPath(Engine::Vector2 startPoint, Engine::Vector2 endPoint,
+                                               int curveDirection);
 
     // FormatTime of the span of that many seconds (to the nearest millisecond). Throws
     // std::invalid_argument for seconds that are not a number or too large for a span.

@@ -16,6 +16,7 @@
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Image.h"
 #include "engine/UI/PointerEventData.h"
+#include "engine/UI/RichLabel.h"
 #include "game/menus/NativeReviewRequest.h"
 #include "game/menus/PixelDragThresholdFix.h"
 #include "game/menus/SetCanvasBounds.h"
@@ -27,6 +28,7 @@
 #include "game/model/Game/GameContext.h"
 #include "game/model/Ui/UiContext.h"
 #include "game/rules/Analytics/AnalyticsGameUtils.h"
+#include "game/view/FloatingText.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/game/support/GameHarness.h"
 
@@ -107,6 +109,19 @@ TEST_F(UIKitSceneTest, DragThresholdIsSetOnTheEventSystemWhenCreated) {
     Engine::Screen::SetDpi(300);
     o->AddComponent<PixelDragThresholdFix>(150, 10.0f);
     EXPECT_EQ(events->pixelDragThreshold(), 20);
+}
+
+TEST_F(UIKitSceneTest, APowerUpBuyShowsItsPurpleTextOnTop) {
+    Engine::GameObject* canvas = Engine::Scene::CreateObject("Canvas");
+    canvas->tag(FloatingText::kCanvasTag);
+    Engine::GameObject* text = UIUtils::ShowPowerupBuyFloatingText("+1 bomb", {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(text, nullptr);
+    auto* label = text->GetComponent<Engine::RichLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "+1 bomb");
+    EXPECT_FLOAT_EQ(label->fontSize(), 80.0f);
+    EXPECT_EQ(label->color(), Engine::Color(0x9E / 255.0f, 0x78 / 255.0f, 0xE8 / 255.0f, 1.0f));
+    EXPECT_EQ(text->transform()->GetSiblingIndex(), canvas->transform()->childCount() - 1);
 }
 
 TEST_F(UIKitSceneTest, SafeAreaSetsThePanelsAnchorsWhenItChanges) {
