@@ -10,6 +10,7 @@
 #include "framework/instruments/InstrumentsService.h"
 #include "framework/social/Facebook/FacebookService.h"
 #include "framework/user/UserService.h"
+#include "game/app/Settings/ServiceSettings.h"
 
 GameServiceSlots GameServiceSlots::Default() {
     namespace Svc = Corvane::Framework::Services;
@@ -30,6 +31,17 @@ GameServiceSlots GameServiceSlots::Default() {
     slots.CrashReporter = [] { return std::make_shared<Svc::CrashReporter::CrashReporterService>(); };
     slots.Audio = [] { return std::make_shared<Svc::Audio::AudioService>(); };
     slots.DataProvider = [] { return std::make_shared<::DataProvider>(); };
+    slots.Time = [] {
+        std::string endpoint;
+        if (const nlohmann::ordered_json* section = ServiceSettings::Section(TimeServiceSettings)) {
+            const auto it = section->find(TimeEndpointKey);
+            if (it != section->end() && it->is_string()) {
+                endpoint = it->get<std::string>();
+            }
+        }
+        return std::make_shared<TimeService>(std::move(endpoint));
+    };
+    slots.ThemeData = [] { return std::make_shared<ThemeDataService>(); };
     slots.Haptic = [] {
         return std::make_shared<Svc::HapticService::HapticService>(
             std::make_shared<Svc::HapticService::VibrationLibraryHapticAdapter>());
