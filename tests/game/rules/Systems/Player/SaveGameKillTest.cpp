@@ -1,5 +1,6 @@
 // A child process plays steps headless, saving the level and the saved game at each, and is
-// killed with SIGKILL at random moments, 100 times over one data folder. Every relaunch resumes
+// killed with SIGKILL at random moments (counted in its reported saves, so that a loaded machine
+// moves them no more than it slows the child), 100 times over one data folder. Every relaunch resumes
 // the last save the child reported, or the one it was writing when it died, whole (board, tray,
 // score and session of one step), or a new profile while nothing was ever saved.
 #include <signal.h>
