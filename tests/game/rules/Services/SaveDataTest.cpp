@@ -38,6 +38,17 @@ TEST(SaveDataTest, ReadsAnyMemberOrderSkipsForeignMembersAndTakesNullForEmpty) {
     EXPECT_EQ(back.data[1].second, "null");
 }
 
+TEST(SaveDataTest, AnEntryEndsAtItsOwnClosingBracketWhateverItsStringsHold) {
+    const SaveData back = SaveData::FromJson(
+        R"({"data":{"player":{"a":"}]\"{","b":[{}]},"sav\u0065dLevels":[[1],{"c":[]}],"n":-1.5e3},"version":"2.0"})");
+    ASSERT_EQ(back.data.size(), 3u);
+    EXPECT_EQ(back.data[0].second, R"({"a":"}]\"{","b":[{}]})");
+    EXPECT_EQ(back.data[1].first, "savedLevels");
+    EXPECT_EQ(back.data[1].second, R"([[1],{"c":[]}])");
+    EXPECT_EQ(back.data[2].second, "-1.5e3");
+    EXPECT_EQ(back.version, "2.0");
+}
+
 TEST(SaveDataTest, RefusesWhatIsNotASavedGamesRecord) {
     for (const char* text :
          {"", "[]", "\"text\"", R"({"data":[]})", R"({"version":3})", R"({"data":{"player":{},"player":{}}})",
