@@ -12,6 +12,7 @@
 #include "framework/social/Facebook/FacebookService.h"
 #include "framework/tutorial/TutorialService.h"
 #include "framework/user/UserService.h"
+#include "game/app/Settings/ServiceSettings.h"
 #include "game/rules/Attribution/AttributionService.h"
 
 GameServiceSlots GameServiceSlots::Default() {
@@ -35,6 +36,17 @@ GameServiceSlots GameServiceSlots::Default() {
     slots.Attribution = [] { return std::make_shared<::AttributionService>(); };
     slots.Audio = [] { return std::make_shared<Svc::Audio::AudioService>(); };
     slots.DataProvider = [] { return std::make_shared<::DataProvider>(); };
+    slots.Time = [] {
+        std::string endpoint;
+        if (const nlohmann::ordered_json* section = ServiceSettings::Section(TimeServiceSettings)) {
+            const auto it = section->find(TimeEndpointKey);
+            if (it != section->end() && it->is_string()) {
+                endpoint = it->get<std::string>();
+            }
+        }
+        return std::make_shared<TimeService>(std::move(endpoint));
+    };
+    slots.ThemeData = [] { return std::make_shared<ThemeDataService>(); };
     slots.Tutorial = [] { return std::make_shared<Svc::Tutorial::TutorialService>(); };
     slots.Haptic = [] {
         return std::make_shared<Svc::HapticService::HapticService>(

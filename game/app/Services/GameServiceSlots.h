@@ -19,9 +19,9 @@
 #include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
-#include "game/rules/Services/IThemeDataService.h"
-#include "game/rules/Services/ITimeService.h"
 #include "game/rules/Services/ITutorialService.h"
+#include "game/rules/Services/ThemeDataService.h"
+#include "game/rules/Services/TimeService.h"
 
 // The settings with which the ad service is made (GameServicesStartup::InitAdProvider). The ad
 // units and the test-mode switch belong to the ad service's own configuration.
@@ -56,8 +56,8 @@ public:
     Create<IAttributionService> Attribution;
     Create<Corvane::Framework::Services::Audio::IAudioService> Audio;
     Create<::DataProvider> DataProvider;
-    Create<ITimeService> Time;
-    Create<IThemeDataService> ThemeData;
+    Create<TimeService> Time;
+    Create<ThemeDataService> ThemeData;
     std::function<std::shared_ptr<IAdvertisingService>(const AdProviderOptions& options)> AdProvider;
     Create<IAdManager> AdManager;
     Create<ITutorialService> Tutorial;
@@ -72,7 +72,12 @@ public:
 
     // The slots of this build: the user, core compliance, engine compliance listener, attribution
     // and instruments services of the framework; the social-network service, the crash reporter,
-    // the game's attribution service, the audio service, DataProvider, the tutorial service, the
-    // haptic service and the sanctions check of the game's batches.
+    // the game's attribution service, the audio service, DataProvider, the time and theme data
+    // services, the tutorial service, the haptic service and the sanctions check of the game's
+    // batches.
     static GameServiceSlots Default();
+
+    // The settings section of the time service and its key of the time endpoint's address.
+    static constexpr const char* TimeServiceSettings = "TimeService";
+    static constexpr const char* TimeEndpointKey = "Endpoint";
 };

@@ -212,8 +212,8 @@ void GameServicesStartup::InitZVAppCallback() {
     Make<IAttributionService>(second, slots.Attribution);
     Make<Svc::Audio::IAudioService>(second, slots.Audio);
     Make<DataProvider>(second, slots.DataProvider);
-    Make<ITimeService>(second, slots.Time);
-    Make<IThemeDataService>(second, slots.ThemeData);
+    Make<TimeService>(second, slots.Time);
+    Make<ThemeDataService>(second, slots.ThemeData);
     GameServiceSlots::Create<IAdvertisingService> adProvider;
     if (slots.AdProvider) {
         adProvider = [] { return InitAdProvider(); };

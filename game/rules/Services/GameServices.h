@@ -12,11 +12,11 @@
 #include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
-#include "game/rules/Services/IThemeDataService.h"
-#include "game/rules/Services/ITimeService.h"
 #include "game/rules/Services/ITutorialService.h"
 
 class DataProvider;
+class ThemeDataService;
+class TimeService;
 
 // How game code reaches the services: each getter is the service locator's service under its
 // registration type. A getter of a service that is not registered logs an error and throws the
@@ -42,8 +42,10 @@ public:
     static std::shared_ptr<Corvane::Framework::Services::Audio::IAudioService> Audio() {
         return Get<Corvane::Framework::Services::Audio::IAudioService>();
     }
-    static std::shared_ptr<ITimeService> Time() { return Get<ITimeService>(); }
-    static std::shared_ptr<IThemeDataService> ThemeData() { return Get<IThemeDataService>(); }
+    // Registered under its own class.
+    static std::shared_ptr<TimeService> Time();
+    // Registered under its own class.
+    static std::shared_ptr<ThemeDataService> ThemeData();
     static std::shared_ptr<Corvane::Framework::Services::Compliance::IComplianceService> ComplianceService() {
         return Get<Corvane::Framework::Services::Compliance::IComplianceService>();
     }

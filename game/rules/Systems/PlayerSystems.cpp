@@ -1,11 +1,15 @@
 #include "game/rules/Systems/PlayerSystems.h"
 
-#include "game/rules/Systems/PlaceholderSystem.h"
+#include "game/rules/Systems/Player/ChangeThemeSystem.h"
+#include "game/rules/Systems/Player/InitializePlayerSystem.h"
+#include "game/rules/Systems/Player/PurchaseThemeSystem.h"
+#include "game/rules/Systems/Player/SaveLevelSystem.h"
+#include "game/rules/Systems/Player/TimeSystem.h"
 
-PlayerSystems::PlayerSystems(Contexts& /*contexts*/) : NamedFeature("PlayerSystems") {
-    Add(PlaceholderSystem::Make("InitializePlayerSystem"));
-    Add(PlaceholderSystem::Make("ChangeThemeSystem"));
-    Add(PlaceholderSystem::Make("PurchaseThemeSystem"));
-    Add(PlaceholderSystem::Make("TimeSystem"));
-    Add(PlaceholderSystem::Make("SaveLevelSystem"));
+PlayerSystems::PlayerSystems(Contexts& contexts) : NamedFeature("PlayerSystems") {
+    Add(std::make_unique<InitializePlayerSystem>(contexts));
+    Add(std::make_unique<ChangeThemeSystem>(contexts));
+    Add(std::make_unique<PurchaseThemeSystem>(contexts));
+    Add(std::make_unique<TimeSystem>(contexts));
+    Add(std::make_unique<SaveLevelSystem>(contexts));
 }

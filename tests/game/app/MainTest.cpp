@@ -106,9 +106,10 @@ TEST_F(MainTest, TheRateUsPopupComesOnceAtTheFirstPlayAfterThe31stGame) {
         }
         game.main().EndGame();
     }
-    EXPECT_THAT(Presented(), ElementsAre("LaunchMenu", "RateUsPopup"));
+    // The main menu is the player's start without a saved game.
+    EXPECT_THAT(Presented(), ElementsAre("LaunchMenu", "MainMenu", "RateUsPopup"));
     EXPECT_TRUE(game.db().GetBool("rateusshown", false));
-    EXPECT_THAT(game.MenuRequests()[1], (Request{Request::Kind::Present, "RateUsPopup", false}));
+    EXPECT_THAT(game.MenuRequests()[2], (Request{Request::Kind::Present, "RateUsPopup", false}));
 }
 
 TEST_F(MainTest, DestroyGameFlagsTheGameAndRemovesTheSession) {
@@ -158,10 +159,11 @@ TEST_F(MainTest, APlayDuringTheRestartDelayLeavesOneLoad) {
 }
 
 TEST_F(MainTest, PauseSavesResumeReadsAndDestructionSaves) {
+    const int loadsAtStart = fakes.dataProvider->loads;  // the player's start reads the save
     game.player().Pause(true);
     EXPECT_EQ(fakes.dataProvider->saves, 1);
     game.player().Pause(false);
-    EXPECT_EQ(fakes.dataProvider->loads, 1);
+    EXPECT_EQ(fakes.dataProvider->loads, loadsAtStart + 1);
     Engine::Scene::Destroy(game.main().gameObject());
     game.Step();
     EXPECT_EQ(fakes.dataProvider->saves, 2);

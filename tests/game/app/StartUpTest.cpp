@@ -90,12 +90,15 @@ TEST_F(StartUpTest, RunsItsStepsInOrderOverTheFrames) {
     // The controller starts on the next frame.
     EXPECT_THAT(game.AnalyticsCalls(), IsEmpty());
 
-    // Frame 3: the tree's initialise pass, then the constant analytics payload.
+    // Frame 3: the tree's initialise pass (the player's start: no save, the main menu), then the
+    // constant analytics payload.
     game.Step();
     EXPECT_THAT(game.AnalyticsCalls(), ElementsAre(AnalyticsGameUtils::Call{"InitializeConstantEvents", {}}));
+    EXPECT_EQ(fakes.dataProvider->loads, 1);
     game.Step(5);
     EXPECT_EQ(game.AnalyticsCalls().size(), 1u);
-    EXPECT_EQ(game.MenuRequests().size(), 1u);
+    EXPECT_EQ(game.MenuRequests().size(), 2u);
+    EXPECT_EQ(game.MenuRequests()[1].menu, "MainMenu");
 }
 
 TEST_F(StartUpTest, WithEverySlotOfLaterServicesEmptyTheGameStillStarts) {

@@ -205,8 +205,8 @@ TEST_F(GameDataTest, BothThemesNameAColourForEveryColourIndex) {
             ASSERT_TRUE(theme.contains(colour)) << colour;
             EXPECT_NO_THROW((void)Util::HexToColor(theme[colour].get<std::string>())) << colour;
         }
-        ASSERT_TRUE(theme["icon"].is_object());
-        EXPECT_TRUE(theme["icon"]["shape"].is_string());
+        ASSERT_TRUE(theme["icon"].is_string());
+        EXPECT_NE(Engine::Resources::LoadSprite(theme["icon"].get<std::string>()), nullptr);
         ASSERT_EQ(theme["pieceColors"].size(), 5u);
         for (const auto& entry : theme["pieceColors"]) {
             EXPECT_NO_THROW((void)Util::HexToColor(entry["color"].get<std::string>()));

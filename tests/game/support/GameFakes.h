@@ -21,9 +21,9 @@
 #include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
-#include "game/rules/Services/IThemeDataService.h"
-#include "game/rules/Services/ITimeService.h"
 #include "game/rules/Services/ITutorialService.h"
+#include "game/rules/Services/ThemeDataService.h"
+#include "game/rules/Services/TimeService.h"
 
 namespace GameTestSupport {
 
@@ -101,14 +101,40 @@ public:
     std::vector<std::string> triggered;
 };
 
-class FakeTimeService : public FakeService<ITimeService> {
+// The real time service (with no endpoint) that notes its start and may fail it.
+class FakeTimeService : public TimeService {
 public:
-    using FakeService::FakeService;
+    FakeTimeService(std::shared_ptr<Journal> journal, std::string name)
+        : TimeService(std::string()), journal_(std::move(journal)), name_(std::move(name)) {}
+    void Start() override {
+        journal_->push_back(name_ + "@" + std::to_string(Engine::Time::frameCount()));
+        if (failStart) {
+            throw std::runtime_error(name_ + " cannot start");
+        }
+    }
+    bool failStart = false;
+
+private:
+    std::shared_ptr<Journal> journal_;
+    std::string name_;
 };
 
-class FakeThemeDataService : public FakeService<IThemeDataService> {
+// The real theme data service (it reads the game's themes) that notes its start and may fail it.
+class FakeThemeDataService : public ThemeDataService {
 public:
-    using FakeService::FakeService;
+    FakeThemeDataService(std::shared_ptr<Journal> journal, std::string name)
+        : journal_(std::move(journal)), name_(std::move(name)) {}
+    void Start() override {
+        journal_->push_back(name_ + "@" + std::to_string(Engine::Time::frameCount()));
+        if (failStart) {
+            throw std::runtime_error(name_ + " cannot start");
+        }
+    }
+    bool failStart = false;
+
+private:
+    std::shared_ptr<Journal> journal_;
+    std::string name_;
 };
 
 class FakeAudioService : public FakeService<Corvane::Framework::Services::Audio::IAudioService> {
@@ -176,9 +202,9 @@ public:
         ++saves;
         DataProvider::SaveGame();
     }
-    void LoadGame() override {
+    std::shared_ptr<SaveData> LoadGame() override {
         ++loads;
-        DataProvider::LoadGame();
+        return DataProvider::LoadGame();
     }
     int saves = 0;
     int loads = 0;
