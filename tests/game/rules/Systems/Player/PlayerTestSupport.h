@@ -110,4 +110,16 @@ inline int Profiles(Contexts& contexts) {
     return static_cast<int>(contexts.player().GetGroup(PlayerMatcher::PlayerData()).count());
 }
 
+// The player entities made from a save or a new game: every one but the listener entities the
+// views and the camera register on (a theme listener alone).
+inline int SaveEntities(Contexts& contexts) {
+    int n = 0;
+    for (PlayerEntity* e : contexts.player().GetEntities()) {
+        if (!e->hasThemeListener()) {
+            ++n;
+        }
+    }
+    return n;
+}
+
 }  // namespace PlayerTest

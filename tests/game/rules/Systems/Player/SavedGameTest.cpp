@@ -269,7 +269,7 @@ TEST_P(BrokenSaveTest, StartsANewProfileAndTheMainMenu) {
     game.Step();
     Contexts& contexts = game.contexts();
     ASSERT_EQ(PlayerTest::Profiles(contexts), 1);
-    EXPECT_EQ(contexts.player().count(), 1) << "no entity of the broken save is left";
+    EXPECT_EQ(PlayerTest::SaveEntities(contexts), 1) << "no entity of the broken save is left";
     EXPECT_TRUE(contexts.player().levelScores().values.empty());
     EXPECT_EQ(contexts.player().theme().current, "LightTheme");
     EXPECT_TRUE(Presented(game, Menus::MainMenu));
@@ -323,7 +323,7 @@ TEST_F(SavedGameTest, AProfileGetsWhatItMissesAndKeepsOnlyTheComponentsASaveHold
     EXPECT_EQ(saved[0]->savedLevel().sessionData->gameIndex, 4);
     EXPECT_FALSE(saved[0]->isPlayerData());
     EXPECT_FALSE(saved[0]->hasTheme());
-    EXPECT_EQ(player.count(), 2);
+    EXPECT_EQ(PlayerTest::SaveEntities(contexts), 2);
     EXPECT_TRUE(Presented(game, Menus::InGameMenu));
     EXPECT_EQ(GameServices::DataProvider()->GetSaveCreateDate(), "01/02/2020 03:04:05");
 }
