@@ -11,6 +11,8 @@
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
 #include "game/model/Player/PlayerContext.h"
+#include "game/rules/Services/GameServices.h"
+#include "game/rules/Services/ThemeDataService.h"
 #include "game/rules/Util.h"
 
 namespace {
@@ -53,7 +55,13 @@ void CameraController::UpdateTheme() {
     if (!camera) {
         return;
     }
-    if (auto colour = ThemeBackground(player.theme().current)) {
+    // The theme data service's colours; before that service is up (or without it), the theme's
+    // own resource.
+    if (auto themes = GameServices::Find<ThemeDataService>()) {
+        if (std::shared_ptr<const ThemeData> data = themes->GetCurrentThemeData()) {
+            camera->backgroundColor(data->backgroundColor);
+        }
+    } else if (auto colour = ThemeBackground(player.theme().current)) {
         camera->backgroundColor(*colour);
     }
 }
