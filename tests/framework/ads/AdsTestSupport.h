@@ -37,6 +37,7 @@
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/IPersistencyService.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/framework/compliance/FakeTrackingCompliance.h"
 #include "tests/support/TestSupport.h"
 
 namespace AdsTest {
@@ -272,51 +273,7 @@ public:
     Compliance::ConsentStatus GetCurrentComplianceConsentStatus() override { return gdpr; }
 };
 
-class FakeCoreComplianceService final : public Corvane::Framework::Core::Services::Base::AbstractService,
-                                        public CoreCompliance::IQNDLCoreComplianceService {
-public:
-    Att::AppTrackingAuthorizationStatus status = Att::AppTrackingAuthorizationStatus::NotDetermined;
-    Handlers<ConsentChangedHandler> consentChanged;
-
-    void Change(Att::AppTrackingAuthorizationStatus s) {
-        status = s;
-        consentChanged.Raise(*this, s);
-    }
-
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void RemoveOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler& h) override {
-        consentChanged.Add(h);
-    }
-    void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler& h) override {
-        consentChanged.Remove(h);
-    }
-    std::shared_ptr<CoreCompliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
-    PersonalDataAccessService() override {
-        return nullptr;
-    }
-    bool Initialized() override { return true; }
-    bool IsAnalyticsMMPSDKLoadAuthorized() override { return true; }
-    bool IsIDFAAccessAuthorized() override { return true; }
-    bool IsAppleAppTrackingTransparencyOnBoardingDisplayedOnAppStartBefore() override { return false; }
-    bool IsAppleAppTrackingSupportedOnCurrentDevice() override { return true; }
-    void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController) override {}
-    void RequestUserConsentForAppleAppTrackingTransparency(OnboardingViewController) override {}
-    void OpenAppleAppTrackingTransparencyPreferencesInSettings() override {}
-    bool IsAppleAppTrackingTransparencyConsentAuthorized() override {
-        return status == Att::AppTrackingAuthorizationStatus::Authorized;
-    }
-    bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() override {
-        return status == Att::AppTrackingAuthorizationStatus::Denied ||
-               status == Att::AppTrackingAuthorizationStatus::Restricted;
-    }
-    Att::AppTrackingAuthorizationStatus AppleAppTrackingTransparencyUserConsentStatus() override {
-        return status;
-    }
-};
+using FakeCoreComplianceService = ComplianceTest::FakeTrackingCompliance;
 
 // One launch of what the privacy listeners stand on: the compliance services (fakes) and the
 // persistence service over a preference-store file, loaded into the service locator.

@@ -29,6 +29,7 @@
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/persistence/IPersistencyService.h"
 #include "tests/framework/analytics/UploadFixture.h"
+#include "tests/framework/compliance/FakeTrackingCompliance.h"
 
 namespace AnalyticsTest {
 
@@ -104,53 +105,7 @@ public:
     bool IsFirstInstall() override { return true; }
 };
 
-// Answers the app-tracking queries from one status and raises its change on request.
-class FakeCoreCompliance final : public AbstractService, public CoreCompliance::IQNDLCoreComplianceService {
-public:
-    Att::AppTrackingAuthorizationStatus status = Att::AppTrackingAuthorizationStatus::NotDetermined;
-    bool idfaAuthorized = true;
-
-    void Change(Att::AppTrackingAuthorizationStatus next) {
-        status = next;
-        consentChanged.Raise(*this, next);
-    }
-
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void RemoveOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler& h) override {
-        consentChanged.Add(h);
-    }
-    void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler& h) override {
-        consentChanged.Remove(h);
-    }
-    std::shared_ptr<CoreCompliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
-    PersonalDataAccessService() override {
-        return nullptr;
-    }
-    bool Initialized() override { return true; }
-    bool IsAnalyticsMMPSDKLoadAuthorized() override { return true; }
-    bool IsIDFAAccessAuthorized() override { return idfaAuthorized; }
-    bool IsAppleAppTrackingTransparencyOnBoardingDisplayedOnAppStartBefore() override { return false; }
-    bool IsAppleAppTrackingSupportedOnCurrentDevice() override { return true; }
-    void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController) override {}
-    void RequestUserConsentForAppleAppTrackingTransparency(OnboardingViewController) override {}
-    void OpenAppleAppTrackingTransparencyPreferencesInSettings() override {}
-    bool IsAppleAppTrackingTransparencyConsentAuthorized() override {
-        return status == Att::AppTrackingAuthorizationStatus::Authorized;
-    }
-    bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() override {
-        return status == Att::AppTrackingAuthorizationStatus::Denied ||
-               status == Att::AppTrackingAuthorizationStatus::Restricted;
-    }
-    Att::AppTrackingAuthorizationStatus AppleAppTrackingTransparencyUserConsentStatus() override {
-        return status;
-    }
-
-    CoreCompliance::HandlerList<ConsentChangedHandler> consentChanged;
-};
+using FakeCoreCompliance = ComplianceTest::FakeTrackingCompliance;
 
 class ServiceFixture : public UploadFixture {
 protected:
