@@ -352,6 +352,31 @@ TEST_F(ViewControllerTest, DestroyedEntitiesGiveTheirResetViewsBackToThePool) {
     EXPECT_THAT(Errors(), IsEmpty());
 }
 
+TEST_F(ViewControllerTest, BuildingAndDestroyingBoardsKeepsTheSceneFlat) {
+    std::vector<std::size_t> counts;
+    for (int round = 0; round < 30; ++round) {
+        GameEntity* board = factory().CreateBoard({8, 8}, nullptr);
+        std::vector<GameEntity*> all = {board};
+        for (int i = 0; i < 8; ++i) {
+            all.push_back(factory().CreateBlock(board, "normal_block", {i, (i * 3) % 8}, i % 4));
+        }
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                all.push_back(board->bePlaced().tiles(x, y).Get());
+            }
+        }
+        game.Step();
+        for (GameEntity* e : all) {
+            e->isDestroyed(true);
+        }
+        game.Step(2);
+        counts.push_back(game.player().ObjectCount());
+    }
+    // The pools grow in the first round; after it every view is reused.
+    EXPECT_EQ(counts.back(), counts.front());
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
 TEST_F(ViewControllerTest, TemplatesWithoutControllerOrThatCannotBeMade) {
     Engine::Templates::Register("Prefabs/TestPlain", [](Engine::GameObject&) {});
     GameEntity* plain = context().CreateEntity();
