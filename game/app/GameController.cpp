@@ -8,16 +8,17 @@
 #include "game/rules/Systems/Animation/AnimationSystems.h"
 #include "game/rules/Systems/BoardSystems.h"
 #include "game/rules/Systems/DestroyEntitySystem.h"
-#include "game/rules/Systems/PlaceholderSystem.h"
 #include "game/rules/Systems/PlayerSystems.h"
 #include "game/view/CameraSystems.h"
+#include "game/view/ViewSystem.h"
+#include "game/view/ViewTemplates.h"
 
 std::unique_ptr<NamedFeature> GameController::CreateSystems(Contexts& contexts) {
     auto root = std::make_unique<NamedFeature>("Game Systems");
     root->Add(std::make_unique<BoardSystems>(contexts));
     root->Add(std::make_unique<PlayerSystems>(contexts));
     root->Add(std::make_unique<CameraSystems>(contexts));
-    root->Add(PlaceholderSystem::Make("ViewSystem"));
+    root->Add(std::make_unique<ViewSystem>(contexts));
     root->Add(std::make_unique<AnimationSystems>(contexts));
     root->Add(std::make_unique<PlayerEventSystems>(contexts));
     root->Add(std::make_unique<GameEventSystems>(contexts));
@@ -31,6 +32,7 @@ void GameController::CreateServices(Contexts& contexts) {
 
 void GameController::Awake() {
     Contexts& contexts = Contexts::sharedInstance();
+    ViewTemplates::Register();
     _systems = CreateSystems(contexts);
     _systems->ClearReactiveSystems();
     CreateServices(contexts);
