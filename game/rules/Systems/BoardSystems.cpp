@@ -3,12 +3,13 @@
 #include "game/rules/Systems/CheckMoveSystem.h"
 #include "game/rules/Systems/CommandExecuteSystem.h"
 #include "game/rules/Systems/GenerateNewPiecesSystem.h"
+#include "game/rules/Systems/LoadLevelSystem.h"
 #include "game/rules/Systems/PlaceholderSystem.h"
 
 BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
     Add(std::make_unique<CommandExecuteSystem>(contexts));
     Add(std::make_unique<CheckMoveSystem>(contexts));
-    Add(PlaceholderSystem::Make("LoadLevelSystem"));
+    Add(std::make_unique<LoadLevelSystem>(contexts));
     Add(std::make_unique<GenerateNewPiecesSystem>(contexts));
     Add(std::make_unique<GameInputSystems>(contexts));
     Add(PlaceholderSystem::Make("ControlPiecePlacementSystem"));
