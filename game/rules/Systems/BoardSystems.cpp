@@ -2,13 +2,15 @@
 
 #include "game/rules/Systems/CheckMoveSystem.h"
 #include "game/rules/Systems/CommandExecuteSystem.h"
+#include "game/rules/Systems/GenerateNewPiecesSystem.h"
+#include "game/rules/Systems/LoadLevelSystem.h"
 #include "game/rules/Systems/PlaceholderSystem.h"
 
 BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
     Add(std::make_unique<CommandExecuteSystem>(contexts));
     Add(std::make_unique<CheckMoveSystem>(contexts));
-    Add(PlaceholderSystem::Make("LoadLevelSystem"));
-    Add(PlaceholderSystem::Make("GenerateNewPiecesSystem"));
+    Add(std::make_unique<LoadLevelSystem>(contexts));
+    Add(std::make_unique<GenerateNewPiecesSystem>(contexts));
     Add(std::make_unique<GameInputSystems>(contexts));
     Add(PlaceholderSystem::Make("ControlPiecePlacementSystem"));
     Add(PlaceholderSystem::Make("PiecePlacementSystem"));

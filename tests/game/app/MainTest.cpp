@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,7 +156,12 @@ TEST_F(MainTest, APlayDuringTheRestartDelayLeavesOneLoad) {
     game.main().Restart();
     game.main().Play("default");
     game.Step(5);
-    EXPECT_EQ(LoadCommands(), 1u);
+    // The level system has consumed the command: exactly one level was loaded.
+    EXPECT_EQ(LoadCommands(), 0u);
+    EXPECT_EQ(
+        std::count_if(game.AnalyticsCalls().begin(), game.AnalyticsCalls().end(),
+                      [](const AnalyticsGameUtils::Call& call) { return call.name == "SendStartEvent"; }),
+        1);
     EXPECT_EQ(game.log().Count(Engine::LogType::Error), 0u);
 }
 

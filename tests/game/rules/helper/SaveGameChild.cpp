@@ -206,6 +206,18 @@ int main(int argc, char** argv) {
     if (game.hasLoadLevelCommand()) {
         game.loadLevelCommandEntity()->Destroy();  // level loading is not what this child plays
     }
+    // A resumed level has been loaded by the level system already: this child lays its own.
+    std::vector<GameEntity*> loaded;
+    for (GameEntity* entity : game.GetEntities()) {
+        loaded.push_back(entity);
+    }
+    for (GameEntity* entity : loaded) {
+        if (entity->isEnabled() &&
+            (entity->hasGameSession() || entity->isBoard() || entity->isPieceTray() || entity->isBlock() ||
+             entity->isTile() || entity->hasPiece() || entity->isCreateNewPiecesCommand())) {
+            entity->Destroy();
+        }
+    }
     PlayerContext& profile = contexts.player();
     std::shared_ptr<GameSessionData> record;
     for (PlayerEntity* saved : profile.GetEntities(PlayerMatcher::SavedLevel())) {
