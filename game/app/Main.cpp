@@ -103,6 +103,12 @@ void Main::Play(const std::string& levelId) {
         Dbg::Log("A level is loading or being played: Play of " + levelId + " is ignored");
         return;
     }
+    // The board and tray of the game that ended go at the end of this frame; a level loaded now
+    // would build a second board beside them (a press during the restart delay).
+    if (gameContext_->isBoard() || gameContext_->isPieceTray()) {
+        Dbg::Log("The last game is still being taken down: Play of " + levelId + " is ignored");
+        return;
+    }
     gameContext_->CreateEntity()->AddLoadLevelCommand(levelId);
     if (gameContext_->hasCamera()) {
         GameEntity* camera = gameContext_->cameraEntity();

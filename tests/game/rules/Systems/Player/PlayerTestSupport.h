@@ -115,7 +115,7 @@ inline int Profiles(Contexts& contexts) {
 inline int SaveEntities(Contexts& contexts) {
     int n = 0;
     for (PlayerEntity* e : contexts.player().GetEntities()) {
-        if (!e->hasThemeListener()) {
+        if (!(e->hasThemeListener() && e->componentCount() == 1)) {
             ++n;
         }
     }
