@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
