@@ -28,6 +28,8 @@ TEST(PlacementTest, APieceIsPlacedOnlyWhenEveryBlockLiesOverAFreeTile) {
         bool placed;
         // Where its blocks land when placed: the cell of its block (0, 0).
         IntVector2 landing;
+        // The tile at (2, 1) has its Collide flag cleared (as the tutorial does).
+        bool tileOff = false;
     };
     const std::vector<Case> cases{
         {"over free cells", {1, 1}, {}, true, {1, 1}},
@@ -42,6 +44,7 @@ TEST(PlacementTest, APieceIsPlacedOnlyWhenEveryBlockLiesOverAFreeTile) {
         {"partly off the bottom edge", {3, 0}, {0, -0.8f, 0}, false, {}},
         {"one block over an occupied cell", {4, 5}, {}, false, {}},
         {"entirely off the board", {0, 0}, {-5.0f, 0, 0}, false, {}},
+        {"one block over a tile without its collider", {1, 1}, {}, false, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,6 +53,9 @@ TEST(PlacementTest, APieceIsPlacedOnlyWhenEveryBlockLiesOverAFreeTile) {
         GameEntity* stone = g.Block(5, 5, 9);
         GameEntity* piece = g.Piece("piece_3", 1, {1, 2, 3});
         g.Piece("piece_1", 0, {4});  // keeps the tray from being refilled
+        if (c.tileOff) {
+            g.Tile(2, 1)->canCollide(false);
+        }
         g.Begin();
         const std::vector<GameEntity*> blocks = BlocksOf(piece);
         const Vector3 slot = piece->position().value;
