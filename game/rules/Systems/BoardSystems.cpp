@@ -1,10 +1,16 @@
 #include "game/rules/Systems/BoardSystems.h"
 
 #include "game/rules/Systems/CheckMoveSystem.h"
+#include "game/rules/Systems/ClearBoardSystem.h"
 #include "game/rules/Systems/CommandExecuteSystem.h"
+#include "game/rules/Systems/ControlPiecePlacementSystem.h"
 #include "game/rules/Systems/GenerateNewPiecesSystem.h"
+#include "game/rules/Systems/HealthSystem.h"
 #include "game/rules/Systems/LoadLevelSystem.h"
+#include "game/rules/Systems/PiecePlacementSystem.h"
 #include "game/rules/Systems/PlaceholderSystem.h"
+#include "game/rules/Systems/RemoveBlocksSystem.h"
+#include "game/rules/Systems/ScoreSystem.h"
 
 BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
     Add(std::make_unique<CommandExecuteSystem>(contexts));
@@ -12,13 +18,13 @@ BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
     Add(std::make_unique<LoadLevelSystem>(contexts));
     Add(std::make_unique<GenerateNewPiecesSystem>(contexts));
     Add(std::make_unique<GameInputSystems>(contexts));
-    Add(PlaceholderSystem::Make("ControlPiecePlacementSystem"));
-    Add(PlaceholderSystem::Make("PiecePlacementSystem"));
-    Add(PlaceholderSystem::Make("ClearBoardSystem"));
-    Add(PlaceholderSystem::Make("HealthSystem"));
-    Add(PlaceholderSystem::Make("RemoveBlocksSystem"));
+    Add(std::make_unique<ControlPiecePlacementSystem>(contexts));
+    Add(std::make_unique<PiecePlacementSystem>(contexts));
+    Add(std::make_unique<ClearBoardSystem>(contexts));
+    Add(std::make_unique<HealthSystem>(contexts));
+    Add(std::make_unique<RemoveBlocksSystem>(contexts));
     Add(PlaceholderSystem::Make("CheckBoardSystem"));
-    Add(PlaceholderSystem::Make("ScoreSystem"));
+    Add(std::make_unique<ScoreSystem>(contexts));
     Add(PlaceholderSystem::Make("RemoveBlocksByColorSystem"));
 }
 

@@ -9,7 +9,6 @@
 
 #include "engine/Time.h"
 #include "game/model/Game/GameContext.h"
-#include "game/rules/BoardUtils.h"
 #include "tests/game/support/GameHarness.h"
 
 namespace {
@@ -33,10 +32,11 @@ TEST_F(CommandPipelineTest, ACommandFromOutsideTheFrameRunsGoesAndIsFollowedByOn
     auto session = std::make_shared<GameSessionData>();
     context.SetGameSession(session);
 
-    // Made between frames, as a touch callback makes it: due in the next frame.
+    // Made between frames, as a touch callback makes it: due in the next frame. A bare timer, so
+    // that no consumer of the tree takes it before the test does.
     GameEntity* block = context.CreateEntity();
-    BoardUtils::AddRemoveBlockCommand(context, block, 0.0f);
-    GameEntity* command = context.GetEntities(GameMatcher::RemoveBlockCommand())[0];
+    GameEntity* command = context.CreateEntity();
+    command->AddExecuteTimer(0.0f);
     const std::int64_t start = game.frame();
     game.Step();
     EXPECT_TRUE(command->isExecute());

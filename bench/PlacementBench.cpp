@@ -1,0 +1,201 @@
+// One drop on a nearly full board, headless: the placement check and the placement, the clearing
+// of a group of ten and its ripple of removals, until no command and no animation is pending.
+// The figures are the frames a move takes and the CPU time of each whole frame (systems, views,
+// animations, event systems) over the move.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "base/Reset.h"
+#include "bench/BenchSummary.h"
+#include "bench/BenchSupport.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+#include "game/app/GameScene.h"
+#include "game/app/Main.h"
+#include "game/app/Settings/ServiceSettings.h"
+#include "game/data/GameData.h"
+#include "game/model/Animation/AnimationContext.h"
+#include "game/model/Contexts.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Records/GameSessionData.h"
+#include "game/rules/BoardUtils.h"
+#include "game/rules/Config/ConfigManager.h"
+#include "game/rules/Constants.h"
+#include "game/rules/EntityService.h"
+
+namespace {
+
+// CPU seconds of this thread.
+double ThreadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The colour of a board cell: the bottom row is colour 1 and waits for the block that joins it at
+// (0, 0); above it no two edge neighbours match and none is colour 1.
+int ColorAt(int x, int y) {
+    static constexpr int kColors[4] = {0, 4, 2, 3};
+    return y == 0 ? 1 : kColors[(x + 2 * y) % 4];
+}
+
+// A started headless game with a session on a full board (but for (0, 0)) and a full tray.
+class DropBench {
+public:
+    DropBench() : data_("tessara-bench-drop") {
+        ::Base::ResetAllSingletons();
+        Engine::Debug::SetConsoleEnabled(false);
+        Engine::Application::SetDataPath(data_.Path().string());
+        Engine::Resources::SetFolder(GameData::ResourceFolder());
+        Engine::Screen::SetSize(1080, 1920);
+        player_.emplace();
+        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
+    }
+    ~DropBench() {
+        player_.reset();
+        ::Base::ResetAllSingletons();
+    }
+    DropBench(const DropBench&) = delete;
+    DropBench& operator=(const DropBench&) = delete;
+
+    // Starts the game and lays the board; whether it started.
+    bool Start() {
+        Main* main = GameScene::Build().main;
+        for (int frames = 0; frames < 100 && !main->gameController(); ++frames) {
+            Step();
+        }
+        if (!main->gameController()) {
+            return false;
+        }
+        Step();
+        ConfigManager::LoadFile("Data/Levels/default");
+        auto data = std::make_shared<GameSessionData>();
+        data->levelId = Constants::Game::DEFAULT_LEVEL;
+        GameEntity* session = game().SetGameSession(data);
+        session->AddScore(0);
+        session->isScorable(true);
+        board_ = EntityService::singleton().CreateBoard({10, 10}, nullptr);
+        tray_ = EntityService::singleton().CreatePieceTray();
+        if (board_ == nullptr || tray_ == nullptr) {
+            return false;
+        }
+        for (int slot = 1; slot < 3; ++slot) {
+            tray_->grid().array(slot, 0) = EntityService::singleton().CreatePiece(
+                ConfigManager::GetConfigEntity("piece_1"), tray_, {slot, 0}, {4}, 0);
+        }
+        Refill();
+        pending_ = &game()
+                        .GetGroup(GameMatcher::AnyOf({GameMatcher::Execute(), GameMatcher::ExecuteTimer()})
+                                      .NoneOf({GameMatcher::CheckBoardCommand()}))
+                        .group();
+        animations_ = &Contexts::sharedInstance().animation().GetGroup(AnimationMatcher::Animation()).group();
+        return true;
+    }
+
+    // Untimed: the board refilled but for (0, 0), a one-block piece of the bottom row's colour in
+    // slot 0 held over (0, 0), and let go.
+    void Prepare() {
+        Refill();
+        for (GameEntity* check : game().GetEntities(GameMatcher::CheckBoardCommand())) {
+            check->Destroy();
+        }
+        GameEntity* piece = EntityService::singleton().CreatePiece(ConfigManager::GetConfigEntity("piece_1"),
+                                                                   tray_, {0, 0}, {1}, 0);
+        tray_->grid().array(0, 0) = piece;
+        piece->ReplaceScale(Vector3(1.0f, 1.0f, 1.0f));
+        Step();
+        GameEntity* block = piece->grid().array(0, 0).Get();
+        GameEntity* tile = board_->bePlaced().tiles(0, 0).Get();
+        const Vector3 offset = ViewPosition(tile) - ViewPosition(block);
+        piece->ReplacePosition(piece->position().value + offset);
+        Step();
+        BoardUtils::AddControlPlacePieceCommand(game(), piece);
+    }
+
+    // Timed: frames until nothing is pending; each frame's CPU seconds are appended. The frames,
+    // or -1 when the move did not settle within 200.
+    int Move(std::vector<double>& frameCpu) {
+        for (int frames = 1; frames <= 200; ++frames) {
+            const double before = ThreadCpuSeconds();
+            Step();
+            frameCpu.push_back(ThreadCpuSeconds() - before);
+            if (pending_->count() == 0 && animations_->count() == 0) {
+                return frames;
+            }
+        }
+        return -1;
+    }
+
+    // Whether the last move cleared the bottom row (the board's (9, 0) is empty).
+    bool Cleared() const { return !board_->grid().array(9, 0); }
+
+private:
+    static GameContext& game() { return Contexts::sharedInstance().game(); }
+    static Vector3 ViewPosition(GameEntity* entity) {
+        return entity->view().controller.Get()->transform()->position();
+    }
+    void Step() { player_->Step(1.0f / 60.0f); }
+    void Refill() {
+        for (int x = 0; x < 10; ++x) {
+            for (int y = 0; y < 10; ++y) {
+                if ((x != 0 || y != 0) && !board_->grid().array(x, y)) {
+                    (void)EntityService::singleton().CreateBlock(board_, "normal_block", {x, y},
+                                                                 ColorAt(x, y));
+                }
+            }
+        }
+    }
+
+    Bench::TempFolder data_;
+    std::optional<Engine::Player> player_;
+    GameEntity* board_ = nullptr;
+    GameEntity* tray_ = nullptr;
+    Ecs::Group* pending_ = nullptr;
+    Ecs::Group* animations_ = nullptr;
+};
+
+void BM_Placement_DropClearingAGroupOfTen(benchmark::State& state) {
+    DropBench bench;
+    if (!bench.Start()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    std::vector<double> frameCpu;
+    std::vector<double> moveFrames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.Prepare();
+        state.ResumeTiming();
+        const int frames = bench.Move(frameCpu);
+        if (frames < 0 || !bench.Cleared()) {
+            state.SkipWithError("the drop did not settle with its group cleared");
+            return;
+        }
+        moveFrames.push_back(frames);
+    }
+    const double medianUs = Bench::Percentile(frameCpu, 0.5) * 1e6;
+    const double p99Us = Bench::Percentile(frameCpu, 0.99) * 1e6;
+    const double frames = Bench::MedianOf(moveFrames);
+    state.counters["frames"] = frames;
+    state.counters["median_us"] = medianUs;
+    state.counters["p99_us"] = p99Us;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    Bench::Report({"placement: drop clearing a group of 10 on a full board (frames, release to settled)",
+                   frames, "frames", Bench::Target::Any(), "", none, Bench::Target::Any()});
+    Bench::Report({"placement: that drop, CPU per whole frame (median)", medianUs, "us",
+                   Bench::Target::AtMost(200), "", none, Bench::Target::Any()});
+    Bench::Report({"placement: that drop, CPU per whole frame (p99)", p99Us, "us",
+                   Bench::Target::AtMost(1000), "", none, Bench::Target::Any()});
+}
+BENCHMARK(BM_Placement_DropClearingAGroupOfTen)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+}  // namespace
