@@ -217,13 +217,13 @@ void BuildRateUsPopup(GameObject& root, const Sprites& sprites) {
     const Vector2 size{920.0f, 940.0f};
     GameObject* card = AddCard(o, size, {0.0f, 40.0f}, sprites);
     popup->closeButton = AddCornerClose(card, size, sprites);
-    AddLabel(card, "Title", "<b>Enjoying the Game?</b>", 68.0f, {760.0f, 110.0f}, {0.0f, 300.0f});
-    AddLabel(card, "Stars", "\u2605\u2605\u2605\u2605\u2605", 110.0f, {760.0f, 140.0f}, {0.0f, 160.0f},
+    AddLabel(card, "Title", "<b>Enjoying the Game?</b>", 54.0f, {680.0f, 100.0f}, {0.0f, 260.0f});
+    AddLabel(card, "Stars", "\u2605\u2605\u2605\u2605\u2605", 100.0f, {700.0f, 120.0f}, {0.0f, 135.0f},
              kAccent);
     AddLabel(card, "Text", "If you like it, please take a moment to rate it. Thanks for playing!", 44.0f,
-             {780.0f, 180.0f}, {0.0f, -10.0f});
+             {780.0f, 170.0f}, {0.0f, -25.0f});
     popup->approveButton = AddButton(card, "Approve Button", "<b>Rate Now</b>", {720.0f, 150.0f},
-                                     {0.0f, -200.0f}, kAccent, 54.0f, kDarkText)
+                                     {0.0f, -210.0f}, kAccent, 54.0f, kDarkText)
                                .button;
     popup->declineButton =
         AddButton(card, "Decline Button", "Not Now", {720.0f, 120.0f}, {0.0f, -370.0f}, kSecondary, 46.0f)
@@ -299,7 +299,7 @@ void BuildGenericPopup(GameObject& root, const Sprites& sprites) {
     const Vector2 size{920.0f, 1200.0f};
     GameObject* card = AddCard(o, size, {0.0f, 40.0f}, sprites);
     popup->closeButton = AddCornerClose(card, size, sprites);
-    popup->title = AddLabel(card, "Title", "", 68.0f, {700.0f, 110.0f}, {0.0f, 470.0f});
+    popup->title = AddLabel(card, "Title", "", 68.0f, {640.0f, 110.0f}, {0.0f, 470.0f});
     GameObject* image = Child(card, "Image");
     Place(image, {300.0f, 300.0f}, {0.0f, 190.0f});
     popup->image = AddImage(image, Color::white());
@@ -332,7 +332,7 @@ void BuildTutorialMenu(GameObject& root, const Sprites& sprites) {
     const Vector2 size{920.0f, 1320.0f};
     GameObject* card = AddCard(o, size, {0.0f, 40.0f}, sprites);
     menu->close = AddCornerClose(card, size, sprites);
-    AddLabel(card, "Title", "<b>How to Play</b>", 68.0f, {700.0f, 110.0f}, {0.0f, 560.0f});
+    AddLabel(card, "Title", "<b>How to Play</b>", 68.0f, {640.0f, 110.0f}, {0.0f, 560.0f});
     GameObject* page = Child(card, "Page");
     Place(page, {760.0f, 760.0f}, {0.0f, 70.0f});
     menu->tutorialImage = AddImage(page, kSecondary, sprites.block);

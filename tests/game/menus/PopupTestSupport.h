@@ -167,8 +167,8 @@ class MainMenu final : public StandInScreen {};
 // replaced by FakeMain. The in-game stand-in is current; the timeline starts empty.
 class PopupSceneTest : public ::testing::Test {
 protected:
-    // Frames enough for any popup transition to end.
-    static constexpr int kTransitionFrames = 40;
+    // Frames enough for any popup transition to end (the longest takes 0.3 s).
+    static constexpr int kTransitionFrames = 24;
 
     // Whether the ad pacing is registered.
     virtual bool WithAdService() const { return true; }
