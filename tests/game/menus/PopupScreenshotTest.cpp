@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,8 +58,8 @@ Count CountIn(const Picture& shot, const Area& area, const std::function<bool(Co
             const float x = column + 0.5f;
             if (area.Holds(x, y) && match(shot.Pixel(column, row))) {
                 ++c.inside;
-                c.bounds = {std::min(c.bounds.xMin, x), std::min(c.bounds.yMin, y), std::max(c.bounds.xMax, x),
-                            std::max(c.bounds.yMax, y)};
+                c.bounds = {std::min(c.bounds.xMin, x), std::min(c.bounds.yMin, y),
+                            std::max(c.bounds.xMax, x), std::max(c.bounds.yMax, y)};
             }
         }
     }
@@ -142,7 +143,8 @@ TEST_F(PopupScreenshotTest, EachPopupTintsTheScreenAndDrawsItsTitleInsideItsRect
         if (name == "GenericDialog") {
             UIUtils::ShowCustomDialog("Video failed to load. Try again later.");
         } else if (name == "GenericPopup") {
-            UIUtils::ShowCustomPopup("Free Gift", "A present for you", nullptr, "Collect", [] {}, true);
+            UIUtils::ShowCustomPopup(
+                "Free Gift", "A present for you", nullptr, "Collect", [] {}, true);
         } else {
             manager->Present(name, false);
         }
@@ -151,7 +153,8 @@ TEST_F(PopupScreenshotTest, EachPopupTintsTheScreenAndDrawsItsTitleInsideItsRect
         ASSERT_TRUE(shot.valid());
 
         // A corner of the screen, outside every card: the tint over what was there before.
-        for (const Engine::Vector2 corner : {Engine::Vector2(12.0f, 12.0f), Engine::Vector2(1068.0f, 1908.0f)}) {
+        for (const Engine::Vector2 corner :
+             {Engine::Vector2(12.0f, 12.0f), Engine::Vector2(1068.0f, 1908.0f)}) {
             const Color32 expected = Over(c.tint, before.At(corner.x, corner.y));
             EXPECT_TRUE(Near(shot.At(corner.x, corner.y), expected, 4))
                 << SdlTest::Text(shot.At(corner.x, corner.y)) << " instead of " << SdlTest::Text(expected);
@@ -166,9 +169,10 @@ TEST_F(PopupScreenshotTest, EachPopupTintsTheScreenAndDrawsItsTitleInsideItsRect
         const Area around{area.xMin - 12.0f, area.yMin - 12.0f, area.xMax + 12.0f, area.yMax + 12.0f};
         const Count text = CountIn(shot, around, White);
         EXPECT_GT(text.inside, 400);
-        EXPECT_TRUE(area.Holds(text.bounds.xMin, text.bounds.yMin) && area.Holds(text.bounds.xMax, text.bounds.yMax))
-            << "text from (" << text.bounds.xMin << ", " << text.bounds.yMin << ") to (" << text.bounds.xMax << ", "
-            << text.bounds.yMax << ")";
+        EXPECT_TRUE(area.Holds(text.bounds.xMin, text.bounds.yMin) &&
+                    area.Holds(text.bounds.xMax, text.bounds.yMax))
+            << "text from (" << text.bounds.xMin << ", " << text.bounds.yMin << ") to (" << text.bounds.xMax
+            << ", " << text.bounds.yMax << ")";
 
         manager->Close(name);
         game.Step(kTransitionFrames);
