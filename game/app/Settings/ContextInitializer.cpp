@@ -17,6 +17,7 @@
 #include "framework/crash/CrashReporterServiceConsts.h"
 #include "framework/crash/ICrashReporterAdapterOptions.h"
 #include "game/app/Settings/ServiceSettings.h"
+#include "game/menus/RateUsPopup.h"
 #include "game/rules/Attribution/AttributionManager.h"
 
 namespace {
@@ -243,6 +244,12 @@ void ContextInitializer::Initialize() {
             data.PutData(CrashReporterServiceConsts::Context::KeyAdapterOptions,
                          std::shared_ptr<ICrashReporterAdapterOptions>(std::move(options)), false);
         }
+    }
+    {
+        const Section s(Corvane::MenuSystem::RateUsPopup::SettingsContext);
+        ContextDataBuilder data = builder.BeginContext(s.name());
+        Put(data, Corvane::MenuSystem::RateUsPopup::StoreLinkKey,
+            s.Text(Corvane::MenuSystem::RateUsPopup::StoreLinkKey));
     }
     // The ad networks' identifiers, last, through the ad service's own builder (which keeps an
     // entry already in the store). An identifier the settings leave out is not written.

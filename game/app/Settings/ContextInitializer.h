@@ -32,6 +32,7 @@
 //   "ctx/crashreporterservice": "Adapter" (CrashReporterServiceConsts::AdapterNames),
 //       "AdapterOptions" (std::shared_ptr<ICrashReporterAdapterOptions>, a
 //       CrashReporterSdkAdapterOptions with the settings' "ApiKey").
+//   "GameLinks": "StoreLink" (std::string, the store page the rate-us prompt opens).
 // Last, the ad networks' identifiers (the nine getters below) go to the context "AdsContext" through
 // the ad service's context builder: AdMob, AppLovin, Fyber, Smaato, InMobi, ironSource, Vungle, the
 // engine's ad network, then the Facebook placement text split at each comma (no trimming).

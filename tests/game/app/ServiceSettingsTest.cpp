@@ -109,6 +109,7 @@ TEST_F(ServiceSettingsTest, MainFillsEveryContextWithTheSettingsOfTheGame) {
                  options ? dynamic_cast<CrashReporterSdkAdapterOptions*>(options->get()) : nullptr;
              return sdk && sdk->ApiKey() == "9e1f0c7a3b5d8e2f4a6c0b9d1e3f5a7c" && sdk->AutoNotify();
          }},
+        {"GameLinks", "StoreLink", Is(std::string("market://details?id=com.corvane.tessara"))},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.check(Get(c.context, c.key))) << c.context << "/" << c.key;
