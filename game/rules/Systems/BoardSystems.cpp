@@ -1,10 +1,13 @@
 #include "game/rules/Systems/BoardSystems.h"
 
+#include "game/rules/Systems/CheckBoardSystem.h"
 #include "game/rules/Systems/CheckMoveSystem.h"
 #include "game/rules/Systems/CommandExecuteSystem.h"
 #include "game/rules/Systems/GenerateNewPiecesSystem.h"
 #include "game/rules/Systems/LoadLevelSystem.h"
 #include "game/rules/Systems/PlaceholderSystem.h"
+#include "game/rules/Systems/RemoveBlocksByColorSystem.h"
+#include "game/rules/Systems/TutorialSystem.h"
 
 BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
     Add(std::make_unique<CommandExecuteSystem>(contexts));
@@ -17,14 +20,14 @@ BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
     Add(PlaceholderSystem::Make("ClearBoardSystem"));
     Add(PlaceholderSystem::Make("HealthSystem"));
     Add(PlaceholderSystem::Make("RemoveBlocksSystem"));
-    Add(PlaceholderSystem::Make("CheckBoardSystem"));
+    Add(std::make_unique<CheckBoardSystem>(contexts));
     Add(PlaceholderSystem::Make("ScoreSystem"));
-    Add(PlaceholderSystem::Make("RemoveBlocksByColorSystem"));
+    Add(std::make_unique<RemoveBlocksByColorSystem>(contexts));
 }
 
-GameInputSystems::GameInputSystems(Contexts& /*contexts*/) : NamedFeature("GameInputSystems") {
+GameInputSystems::GameInputSystems(Contexts& contexts) : NamedFeature("GameInputSystems") {
     Add(PlaceholderSystem::Make("GameInputDownSystem"));
     Add(PlaceholderSystem::Make("GameInputDragSystem"));
-    Add(PlaceholderSystem::Make("TutorialSystem"));
+    Add(std::make_unique<TutorialSystem>(contexts));
     Add(PlaceholderSystem::Make("GameInputUpSystem"));
 }
