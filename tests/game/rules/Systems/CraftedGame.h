@@ -87,8 +87,10 @@ public:
         }
         return tray != nullptr;
     }
-    // Steps until Settled holds, then two frames more so that the move check's latch has cleared.
+    // Steps a frame (the views start their animations in it), then until Settled holds, then two
+    // frames more so that the move check's latch has cleared.
     [[nodiscard]] bool Settle(int maxFrames = 180) {
+        harness.Step();
         if (!harness.StepUntil([this] { return Settled(); }, maxFrames)) {
             return false;
         }
