@@ -114,7 +114,7 @@ TEST(CheckBoardSystemTest, AnEmptyTrayNeverEndsTheGameTheRefillFollowsAndItsChec
     EXPECT_TRUE(game.session().isGameEnded);
 }
 
-TEST(CheckBoardSystemTest, GameOverEndsTheSessionShowsThePopupAndTheAdPlaysItsSoundAndReportsTheEnd) {
+TEST(CheckBoardSystemTest, GameOverEndsTheSessionShowsThePopupAndAnAdDropsTheSaveAndReportsTheEnd) {
     struct SoundCase {
         bool highscore;
         const char* clip;
