@@ -1,5 +1,6 @@
 #include "game/rules/Systems/BoardSystems.h"
 
+#include "game/rules/Systems/CheckBoardSystem.h"
 #include "game/rules/Systems/CheckMoveSystem.h"
 #include "game/rules/Systems/ClearBoardSystem.h"
 #include "game/rules/Systems/CommandExecuteSystem.h"
@@ -9,8 +10,10 @@
 #include "game/rules/Systems/LoadLevelSystem.h"
 #include "game/rules/Systems/PiecePlacementSystem.h"
 #include "game/rules/Systems/PlaceholderSystem.h"
+#include "game/rules/Systems/RemoveBlocksByColorSystem.h"
 #include "game/rules/Systems/RemoveBlocksSystem.h"
 #include "game/rules/Systems/ScoreSystem.h"
+#include "game/rules/Systems/TutorialSystem.h"
 
 BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
     Add(std::make_unique<CommandExecuteSystem>(contexts));
@@ -23,14 +26,14 @@ BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
     Add(std::make_unique<ClearBoardSystem>(contexts));
     Add(std::make_unique<HealthSystem>(contexts));
     Add(std::make_unique<RemoveBlocksSystem>(contexts));
-    Add(PlaceholderSystem::Make("CheckBoardSystem"));
+    Add(std::make_unique<CheckBoardSystem>(contexts));
     Add(std::make_unique<ScoreSystem>(contexts));
-    Add(PlaceholderSystem::Make("RemoveBlocksByColorSystem"));
+    Add(std::make_unique<RemoveBlocksByColorSystem>(contexts));
 }
 
-GameInputSystems::GameInputSystems(Contexts& /*contexts*/) : NamedFeature("GameInputSystems") {
+GameInputSystems::GameInputSystems(Contexts& contexts) : NamedFeature("GameInputSystems") {
     Add(PlaceholderSystem::Make("GameInputDownSystem"));
     Add(PlaceholderSystem::Make("GameInputDragSystem"));
-    Add(PlaceholderSystem::Make("TutorialSystem"));
+    Add(std::make_unique<TutorialSystem>(contexts));
     Add(PlaceholderSystem::Make("GameInputUpSystem"));
 }
