@@ -2,7 +2,11 @@
 
 #include "game/rules/Systems/CheckMoveSystem.h"
 #include "game/rules/Systems/CommandExecuteSystem.h"
+#include "game/rules/Systems/GameInputDownSystem.h"
+#include "game/rules/Systems/GameInputDragSystem.h"
+#include "game/rules/Systems/GameInputUpSystem.h"
 #include "game/rules/Systems/GenerateNewPiecesSystem.h"
+#include "game/rules/Systems/InputCleanupSystem.h"
 #include "game/rules/Systems/LoadLevelSystem.h"
 #include "game/rules/Systems/PlaceholderSystem.h"
 
@@ -22,9 +26,11 @@ BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
     Add(PlaceholderSystem::Make("RemoveBlocksByColorSystem"));
 }
 
-GameInputSystems::GameInputSystems(Contexts& /*contexts*/) : NamedFeature("GameInputSystems") {
-    Add(PlaceholderSystem::Make("GameInputDownSystem"));
-    Add(PlaceholderSystem::Make("GameInputDragSystem"));
+GameInputSystems::GameInputSystems(Contexts& contexts) : NamedFeature("GameInputSystems") {
+    Add(std::make_unique<GameInputDownSystem>(contexts));
+    Add(std::make_unique<GameInputDragSystem>(contexts));
     Add(PlaceholderSystem::Make("TutorialSystem"));
-    Add(PlaceholderSystem::Make("GameInputUpSystem"));
+    Add(std::make_unique<GameInputUpSystem>(contexts));
+    // Cleanup only: runs after the whole frame's execute pass.
+    Add(std::make_unique<InputCleanupSystem>(contexts));
 }
