@@ -168,6 +168,10 @@ void BM_Input_FrameWhileDraggingAPiece(benchmark::State& state) {
         game.Step();
         samples.push_back(Seconds(start));
     }
+    if (!game.Piece(1)->isSelected()) {
+        state.SkipWithError("the piece was let go during the frames");
+        return;
+    }
     const double us = Bench::MedianOf(samples) * 1e6;
     std::sort(samples.begin(), samples.end());
     const double p99 = samples[samples.size() * 99 / 100] * 1e6;
