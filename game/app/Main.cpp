@@ -16,6 +16,7 @@
 #include "game/model/Player/PlayerContext.h"
 #include "game/rules/BoardUtils.h"
 #include "game/rules/Constants.h"
+#include "game/rules/InputController.h"
 #include "game/rules/Menus.h"
 #include "game/rules/PlayerUtils.h"
 #include "game/rules/Services/AdPacing.h"
@@ -91,7 +92,11 @@ void Main::LoadGame() {
     Engine::GameObject* game = Engine::Scene::CreateObject("Game");
     game_ = game;
     gameController_ = game->AddComponent<GameController>();
-    // The touch input's behaviour joins it here with the input systems.
+    inputController_ = game->AddComponent<InputController>();
+}
+
+InputController* Main::inputController() const {
+    return inputController_.As<InputController>();
 }
 
 void Main::Play(const std::string& levelId) {

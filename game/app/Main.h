@@ -8,6 +8,7 @@
 #include "game/rules/IMain.h"
 
 class GameController;
+class InputController;
 class GameContext;
 class PlayerContext;
 class MenuManagerStandIn;
@@ -25,9 +26,10 @@ public:
     // The scene's menu manager, set while the scene is built.
     void menuManager(MenuManagerStandIn* manager) { menuManager_ = manager; }
     MenuManagerStandIn* menuManager() const { return menuManager_; }
-    // The object "Game" and its controller while they live.
+    // The object "Game", its controller and its touch input while they live.
     Engine::GameObject* game() const { return game_.Get(); }
     GameController* gameController() const;
+    InputController* inputController() const;
 
     // A load command for the level (the level loads in the next frame), the camera back to its
     // start, the banner, the rate-us check. Nothing while a load command is pending or a game
@@ -62,6 +64,7 @@ private:
     MenuManagerStandIn* menuManager_ = nullptr;
     Engine::Ref<Engine::GameObject> game_;
     Engine::Ref<Engine::Behaviour> gameController_;
+    Engine::Ref<Engine::Behaviour> inputController_;
     GameContext* gameContext_ = nullptr;
     PlayerContext* playerContext_ = nullptr;
 };

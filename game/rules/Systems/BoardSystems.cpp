@@ -5,11 +5,14 @@
 #include "game/rules/Systems/ClearBoardSystem.h"
 #include "game/rules/Systems/CommandExecuteSystem.h"
 #include "game/rules/Systems/ControlPiecePlacementSystem.h"
+#include "game/rules/Systems/GameInputDownSystem.h"
+#include "game/rules/Systems/GameInputDragSystem.h"
+#include "game/rules/Systems/GameInputUpSystem.h"
 #include "game/rules/Systems/GenerateNewPiecesSystem.h"
 #include "game/rules/Systems/HealthSystem.h"
+#include "game/rules/Systems/InputCleanupSystem.h"
 #include "game/rules/Systems/LoadLevelSystem.h"
 #include "game/rules/Systems/PiecePlacementSystem.h"
-#include "game/rules/Systems/PlaceholderSystem.h"
 #include "game/rules/Systems/RemoveBlocksByColorSystem.h"
 #include "game/rules/Systems/RemoveBlocksSystem.h"
 #include "game/rules/Systems/ScoreSystem.h"
@@ -32,8 +35,10 @@ BoardSystems::BoardSystems(Contexts& contexts) : NamedFeature("BoardSystems") {
 }
 
 GameInputSystems::GameInputSystems(Contexts& contexts) : NamedFeature("GameInputSystems") {
-    Add(PlaceholderSystem::Make("GameInputDownSystem"));
-    Add(PlaceholderSystem::Make("GameInputDragSystem"));
+    Add(std::make_unique<GameInputDownSystem>(contexts));
+    Add(std::make_unique<GameInputDragSystem>(contexts));
     Add(std::make_unique<TutorialSystem>(contexts));
-    Add(PlaceholderSystem::Make("GameInputUpSystem"));
+    Add(std::make_unique<GameInputUpSystem>(contexts));
+    // Cleanup only: runs after the whole frame's execute pass.
+    Add(std::make_unique<InputCleanupSystem>(contexts));
 }

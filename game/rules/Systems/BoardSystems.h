@@ -10,7 +10,8 @@ public:
     explicit BoardSystems(Contexts& contexts);
 };
 
-// The touch input of the game: finger down, drag, the tutorial's restrictions, finger up.
+// The touch input of the game: finger down, drag, the tutorial's restrictions, finger up; at the
+// end of the frame, the input entities none of them took up are discarded.
 class GameInputSystems : public NamedFeature {
 public:
     explicit GameInputSystems(Contexts& contexts);

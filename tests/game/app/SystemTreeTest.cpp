@@ -32,6 +32,7 @@ TEST(SystemTreeTest, TheTreeHoldsEverySystemInRunOrder) {
         "Game Systems/BoardSystems/GameInputSystems/GameInputDragSystem",
         "Game Systems/BoardSystems/GameInputSystems/TutorialSystem",
         "Game Systems/BoardSystems/GameInputSystems/GameInputUpSystem",
+        "Game Systems/BoardSystems/GameInputSystems/InputCleanupSystem",
         "Game Systems/BoardSystems/ControlPiecePlacementSystem",
         "Game Systems/BoardSystems/PiecePlacementSystem",
         "Game Systems/BoardSystems/ClearBoardSystem",

@@ -1,0 +1,187 @@
+// The touch input in the running game: what lies under a finger over the shipped level's board
+// and tray, and a whole frame while a held piece follows the finger.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "base/Reset.h"
+#include "bench/BenchSummary.h"
+#include "bench/BenchSupport.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Input/TouchInjector.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+#include "game/app/GameScene.h"
+#include "game/app/Main.h"
+#include "game/app/Settings/ServiceSettings.h"
+#include "game/data/GameData.h"
+#include "game/model/Contexts.h"
+#include "game/model/Game/GameContext.h"
+#include "game/rules/Constants.h"
+#include "game/rules/InputUtils.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// A headless game playing the default level, its tray filled and still.
+class PlayingGame {
+public:
+    PlayingGame() : data_("tessara-bench-input") {
+        ::Base::ResetAllSingletons();
+        Engine::Debug::SetConsoleEnabled(false);
+        Engine::Application::SetDataPath(data_.Path().string());
+        Engine::Resources::SetFolder(GameData::ResourceFolder());
+        Engine::Screen::SetSize(1080, 1920);
+        player_.emplace();
+        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
+    }
+    ~PlayingGame() {
+        touch_.reset();
+        player_.reset();
+        ::Base::ResetAllSingletons();
+    }
+
+    // Whether the game started and its tray filled within a few seconds of frames.
+    bool Start() {
+        Main* main = GameScene::Build().main;
+        for (int frame = 0; frame < 600; ++frame) {
+            if (main->gameController() != nullptr && !played_) {
+                Step();
+                main->Play(Constants::Game::DEFAULT_LEVEL);
+                played_ = true;
+            }
+            if (played_ && Ready()) {
+                Step();
+                return true;
+            }
+            Step();
+        }
+        return false;
+    }
+    void Step() { player_->Step(1.0f / 60.0f); }
+    GameEntity* Piece(int slot) { return game().pieceTrayEntity()->grid().array(slot, 0).Get(); }
+    static Vector3 WorldOf(GameEntity* entity) {
+        return entity->view().controller.Get()->transform()->position();
+    }
+    GameContext& game() { return Contexts::sharedInstance().game(); }
+    Engine::TouchInjector& touch() {
+        if (!touch_) {
+            touch_.emplace();
+        }
+        return *touch_;
+    }
+
+private:
+    bool Ready() {
+        GameEntity* tray = game().pieceTrayEntity();
+        if (tray == nullptr) {
+            return false;
+        }
+        for (int slot = 0; slot < 3; ++slot) {
+            GameEntity* piece = tray->grid().array(slot, 0).Get();
+            if (piece == nullptr || !piece->hasView() || piece->hasAnimatingEntity()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Bench::TempFolder data_;
+    std::optional<Engine::Player> player_;
+    std::optional<Engine::TouchInjector> touch_;
+    bool played_ = false;
+};
+
+// The point query under a finger on the middle tray piece, with the board's 100 tile colliders
+// and the three pieces' colliders live.
+void BM_Input_RaycastEntitiesOverBoardAndTray(benchmark::State& state) {
+    PlayingGame game;
+    if (!game.Start()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    const Vector3 at = PlayingGame::WorldOf(game.Piece(1));
+    if (InputUtils::GetRaycastEntities(at).empty()) {
+        state.SkipWithError("nothing under the piece");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(InputUtils::GetRaycastEntities(at));
+    }
+    std::vector<double> samples;
+    for (int round = 0; round < 200; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < 1000; ++i) {
+            benchmark::DoNotOptimize(InputUtils::GetRaycastEntities(at));
+        }
+        samples.push_back(Seconds(start) / 1000);
+    }
+    const double us = Bench::MedianOf(samples) * 1e6;
+    state.counters["us"] = us;
+    Bench::Report({"input: entities under a finger over the full board and tray", us, "us",
+                   Bench::Target::AtMost(20), "", std::nan(""), Bench::Target::Any()});
+}
+BENCHMARK(BM_Input_RaycastEntitiesOverBoardAndTray)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the running game while a picked piece follows a moving finger: the touch
+// layer, the controller, the input systems, the views and animations.
+void BM_Input_FrameWhileDraggingAPiece(benchmark::State& state) {
+    PlayingGame game;
+    if (!game.Start()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    game.touch().DownAtWorld(PlayingGame::WorldOf(game.Piece(1)));
+    game.Step();
+    if (!game.Piece(1)->isSelected()) {
+        state.SkipWithError("the piece was not picked");
+        return;
+    }
+    int n = 0;
+    auto moves = [&game, &n](int frames) {
+        for (int i = 0; i < frames; ++i, ++n) {
+            game.touch().MoveToWorld(Vector3(-2.0f + 0.01f * static_cast<float>(n % 400), 1.0f, 0.0f));
+        }
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        moves(1);
+        state.ResumeTiming();
+        game.Step();
+    }
+    std::vector<double> samples;
+    for (int round = 0; round < 300; ++round) {
+        moves(1);
+        const auto start = Clock::now();
+        game.Step();
+        samples.push_back(Seconds(start));
+    }
+    if (!game.Piece(1)->isSelected()) {
+        state.SkipWithError("the piece was let go during the frames");
+        return;
+    }
+    const double us = Bench::MedianOf(samples) * 1e6;
+    std::sort(samples.begin(), samples.end());
+    const double p99 = samples[samples.size() * 99 / 100] * 1e6;
+    state.counters["us_median"] = us;
+    state.counters["us_p99"] = p99;
+    Bench::Report({"input: a frame of the game while a held piece follows the finger (median)", us, "us",
+                   Bench::Target::AtMost(200), "", std::nan(""), Bench::Target::Any()});
+    Bench::Report({"input: a frame of the game while a held piece follows the finger (p99)", p99, "us",
+                   Bench::Target::AtMost(1000), "", std::nan(""), Bench::Target::Any()});
+}
+BENCHMARK(BM_Input_FrameWhileDraggingAPiece)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
