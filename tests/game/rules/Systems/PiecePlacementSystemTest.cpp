@@ -257,16 +257,19 @@ TEST(PlacementTest, TheTutorialGameAdvancesOnTheFirstMoveAndReportsTheNext) {
             }
             return events;
         };
-        g.Drop(first, {0, 0});
+        // The cells the tutorial prescribes for the three slots (its rules switch every other tile
+        // off while a piece is held); the normal game uses the same ones.
+        const IntVector2 cells[] = {{3, 0}, {3, 4}, {6, 6}};
+        g.Drop(first, cells[0]);
         EXPECT_EQ(g.tutorial->triggered,
                   tutorialGame ? std::vector<std::string>{"next"} : std::vector<std::string>{});
         EXPECT_THAT(tutorialEvents(), IsEmpty());
         // A refused drop is no move: nothing more for the tutorial.
-        g.Drop(second, {0, 0});
+        g.Drop(second, cells[0]);
         EXPECT_EQ(g.tutorial->triggered.size(), tutorialGame ? 1u : 0u);
         g.game.Step(20);
-        g.Drop(second, {4, 0});
-        g.Drop(third, {8, 0});
+        g.Drop(second, cells[1]);
+        g.Drop(third, cells[2]);
         EXPECT_EQ(g.tutorial->triggered.size(), tutorialGame ? 1u : 0u);
         if (tutorialGame) {
             EXPECT_THAT(tutorialEvents(), ElementsAre(std::vector<std::string>{"tutorial_1", "2"},
