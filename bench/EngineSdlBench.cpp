@@ -216,6 +216,8 @@ void BM_EngineSdlBoardFrameVsRawSdl(benchmark::State& state) {
         SDL_RenderCopy(renderer, rawScore.get(), nullptr, &scoreAt);
         SDL_RenderCopy(renderer, rawBest.get(), nullptr, &bestAt);
         SDL_RenderFlush(renderer);
+        // Drawn behind the engine's back: its next frame draws the whole canvas again.
+        platform.window().Invalidate();
     };
 
     ours();  // every texture made

@@ -8,6 +8,7 @@
 #include "engine/Rendering/SpriteRenderer.h"
 #include "engine/Screen.h"
 #include "engine/sdl/CanvasPass.h"
+#include "engine/sdl/FrameDiff.h"
 #include "engine/sdl/FrameView.h"
 #include "engine/sdl/WorldPass.h"
 
@@ -134,7 +135,6 @@ void SdlWindowRenderer::RenderFrame(Player& player) {
     if (!renderer_ || !FitCanvas(Screen::width(), Screen::height())) {
         return;
     }
-    painter_.BeginFrame();
     if (target_) {
         SDL_SetRenderTarget(renderer_, target_.get());
     }
@@ -142,10 +142,36 @@ void SdlWindowRenderer::RenderFrame(Player& player) {
     const Camera* camera = Camera::main();
     world_ = SpriteRenderer::InDrawOrder(player);
     UiDrawList::Collect(player, canvases_);
-    const FrameView view{player, camera, painter_.width(), painter_.height(), world_, canvases_};
-    painter_.Clear(camera ? camera->backgroundColor() : Color::black());
-    WorldPass::Draw(view, painter_);
-    CanvasPass::Draw(view, painter_);
+    const int width = painter_.width();
+    const int height = painter_.height();
+    const FrameView view{player, camera, width, height, world_, canvases_};
+    WorldPass::Collect(view, quads_);
+    FrameDiff::Record(quads_, canvases_, width, height, drawn_);
+    const Color background = camera ? camera->backgroundColor() : Color::black();
+    // The canvas keeps the last frame: only what changed since is drawn again (all of it after a
+    // new canvas or background).
+    const bool all = painter_.TakeDrawn() || !lastValid_ || width != lastWidth_ || height != lastHeight_ ||
+                     !(background == lastBackground_);
+    const SDL_Rect changed = all ? SDL_Rect{0, 0, width, height} : FrameDiff::Changed(lastDrawn_, drawn_);
+    if (changed.w > 0 && changed.h > 0) {
+        painter_.BeginFrame();
+        const bool whole = changed.x <= 0 && changed.y <= 0 && changed.w >= width && changed.h >= height;
+        if (!whole) {
+            painter_.LimitTo(changed);
+        }
+        painter_.Clear(background);
+        WorldPass::Draw(quads_, painter_);
+        CanvasPass::Draw(view, painter_);
+        painter_.Unlimit();
+        (void)painter_.TakeDrawn();  // this frame's own drawing
+    }
+    std::swap(lastDrawn_, drawn_);
+    drawn_.clear();
+    lastValid_ = true;
+    lastWidth_ = width;
+    lastHeight_ = height;
+    lastBackground_ = background;
+    quads_.clear();
     canvases_.clear();  // holds the UI's sprites and textures: not beyond the frame
     if (window_) {
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -183,6 +209,8 @@ SurfacePtr SdlWindowRenderer::ReadPixels() {
 
 void SdlWindowRenderer::Close() {
     painter_.Detach();
+    lastValid_ = false;
+    lastDrawn_.clear();
     target_.Reset();
     world_.clear();
     canvases_.clear();
