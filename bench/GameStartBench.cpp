@@ -7,7 +7,9 @@
 #include <time.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -104,6 +106,7 @@ public:
     }
 
     void Step() { player_->Step(1.0f / 60.0f); }
+    Engine::Sdl::SdlPlatform& platform() { return platform_; }
 
 private:
     Bench::TempFolder data_;
@@ -194,8 +197,9 @@ BENCHMARK(BM_GameStart_ToTheFirstFrameShownInTheWindow)
     ->Unit(benchmark::kMillisecond);
 
 // The window offscreen at 1080 x 1920 over the first game with every free board cell filled with
-// a block and the tray full: the time of each whole frame (logic, views, the drawing), p99 and
-// median over 600 frames.
+// a block and the tray full: the time of each whole frame (logic, views, the drawing) over 600
+// frames, p99 and median, while nothing moves and while the middle piece circles over the board
+// as a drag moves it; beside the same moving frames drawn whole each time.
 void BM_GameWindow_FullBoardFrameOffscreen(benchmark::State& state) {
     Program program;
     if (!program.OpenWindow(1080, 1920)) {
@@ -207,7 +211,8 @@ void BM_GameWindow_FullBoardFrameOffscreen(benchmark::State& state) {
         state.SkipWithError("the first game did not start");
         return;
     }
-    GameEntity* board = Contexts::sharedInstance().game().boardEntity();
+    GameContext& game = Contexts::sharedInstance().game();
+    GameEntity* board = game.boardEntity();
     const auto& grid = board->grid().array;
     int colour = 0;
     for (int x = 0; x < grid.GetLength(0); ++x) {
@@ -220,23 +225,51 @@ void BM_GameWindow_FullBoardFrameOffscreen(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) {
         program.Step();
     }
-    std::vector<double> frames;
-    for (auto _ : state) {
+    // The middle piece, moved in the tray's space on a circle over the board.
+    GameEntity* piece = game.pieceTrayEntity()->grid().array(1, 0).Get();
+    const Vector3 home = piece->position().value;
+    int frame = 0;
+    auto drag = [&] {
+        const float t = static_cast<float>(frame++) * 0.05f;
+        piece->ReplacePosition(Vector3(3.0f * std::sin(t), 8.0f + 2.0f * std::cos(t), 0.0f));
+    };
+    auto measure = [&](const std::function<void()>& beforeFrame) {
+        std::vector<double> frames;
         for (int i = 0; i < 600; ++i) {
             const auto start = Clock::now();
+            beforeFrame();
             program.Step();
             frames.push_back(Seconds(start));
         }
+        return frames;
+    };
+    std::vector<double> still;
+    std::vector<double> moving;
+    std::vector<double> whole;
+    for (auto _ : state) {
+        still = measure([] {});
+        moving = measure(drag);
+        whole = measure([&] {
+            drag();
+            program.platform().window().Invalidate();
+        });
     }
-    const double p99 = Bench::Percentile(frames, 0.99) * 1e3;
-    const double median = Bench::MedianOf(frames) * 1e3;
-    state.counters["p99_ms"] = p99;
-    state.counters["median_ms"] = median;
-    Bench::Report({"game window: full board and tray offscreen 1080x1920, p99 frame", p99, "ms",
-                   Bench::Target::AtMost(16.7), "", std::numeric_limits<double>::quiet_NaN(),
-                   Bench::Target::Any()});
-    Bench::Report({"game window: full board and tray offscreen 1080x1920, median frame", median, "ms",
-                   Bench::Target::Any(), "", std::numeric_limits<double>::quiet_NaN(), Bench::Target::Any()});
+    piece->ReplacePosition(home);
+    const auto ms = [](const std::vector<double>& v, double p) { return Bench::Percentile(v, p) * 1e3; };
+    state.counters["still_p99_ms"] = ms(still, 0.99);
+    state.counters["drag_p99_ms"] = ms(moving, 0.99);
+    state.counters["drag_median_ms"] = ms(moving, 0.5);
+    state.counters["whole_p99_ms"] = ms(whole, 0.99);
+    state.counters["whole_median_ms"] = ms(whole, 0.5);
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    Bench::Report({"game window: full board and tray offscreen 1080x1920, still, p99 frame", ms(still, 0.99),
+                   "ms", Bench::Target::AtMost(16.7), "", nan, Bench::Target::Any()});
+    Bench::Report({"game window: full board and tray offscreen 1080x1920, piece dragged, p99 frame",
+                   ms(moving, 0.99), "ms", Bench::Target::AtMost(16.7), "every frame drawn whole (p99)",
+                   ms(whole, 0.99) / ms(moving, 0.99), Bench::Target::Any()});
+    Bench::Report({"game window: full board and tray offscreen 1080x1920, piece dragged, median frame",
+                   ms(moving, 0.5), "ms", Bench::Target::Any(), "every frame drawn whole (median)",
+                   ms(whole, 0.5) / ms(moving, 0.5), Bench::Target::Any()});
 }
 BENCHMARK(BM_GameWindow_FullBoardFrameOffscreen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
