@@ -99,7 +99,17 @@ bool SdlWindowRenderer::OpenWindow(const WindowSettings& settings, int& width, i
         return false;
     }
     SDL_SetTextureBlendMode(target_.get(), SDL_BLENDMODE_NONE);
+    // Some drivers lose what render targets hold (a device reset): the next frame draws it all.
+    SDL_AddEventWatch(&SdlWindowRenderer::WatchResets, this);
+    watching_ = true;
     return true;
+}
+
+int SDLCALL SdlWindowRenderer::WatchResets(void* self, SDL_Event* event) {
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
+        static_cast<SdlWindowRenderer*>(self)->Invalidate();
+    }
+    return 0;
 }
 
 bool SdlWindowRenderer::FitCanvas(int width, int height) {
@@ -208,6 +218,10 @@ SurfacePtr SdlWindowRenderer::ReadPixels() {
 }
 
 void SdlWindowRenderer::Close() {
+    if (watching_) {
+        SDL_DelEventWatch(&SdlWindowRenderer::WatchResets, this);
+        watching_ = false;
+    }
     painter_.Detach();
     lastValid_ = false;
     lastDrawn_.clear();

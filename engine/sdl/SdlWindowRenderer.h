@@ -72,6 +72,7 @@ private:
     [[nodiscard]] bool OpenWindow(const WindowSettings& settings, int& width, int& height);
     // Makes the canvas the Screen's size.
     [[nodiscard]] bool FitCanvas(int width, int height);
+    static int SDLCALL WatchResets(void* self, SDL_Event* event);
 
     std::filesystem::path defaultFont_;
     SdlSubsystem subsystem_;
@@ -87,6 +88,7 @@ private:
     std::vector<FrameDiff::Entry> lastDrawn_;
     std::vector<FrameDiff::Entry> drawn_;
     bool lastValid_ = false;
+    bool watching_ = false;  // of the renderer's resets, in a window
     int lastWidth_ = 0;
     int lastHeight_ = 0;
     Color lastBackground_;

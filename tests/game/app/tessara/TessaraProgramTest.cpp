@@ -291,30 +291,38 @@ TEST_F(TessaraProgramTest, TheScreenshotShowsTheBoardWhereTheModelLaysItOut) {
     }
 }
 
-// The script, from a folder of fakes first on the PATH: each fake program of the build or the
-// package installation writes down that it ran.
+// The script, copied into a tree of its own whose install-deps and program are fakes, with a fake
+// cmake first on the PATH: each fake writes down that it ran (and with what).
 class PlayScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fakes = dir.Path() / "fakes";
-        fs::create_directory(fakes);
-        for (const char* name : {"cmake", "apt-get", "sudo", "dpkg-query", "ninja"}) {
-            const fs::path fake = fakes / name;
-            std::ofstream(fake) << "#!/bin/sh\necho " << name << " >> '" << (dir.Path() / "ran").string()
-                                << "'\nexit 0\n";
-            fs::permissions(fake, fs::perms::owner_all);
-        }
+        root = dir.Path() / "root";
+        fs::create_directories(root / "scripts");
+        fs::create_directories(root / "build/release/game/app/tessara");
+        fs::create_directories(dir.Path() / "fakes");
+        fs::copy_file(fs::path(TESSARA_SOURCE_DIR) / "scripts/play", root / "scripts/play");
+        Fake(root / "scripts/install-deps", "install-deps");
+        Fake(root / "build/release/game/app/tessara/tessara", "tessara");
+        Fake(dir.Path() / "fakes/cmake", "cmake");
     }
 
+    void Fake(const fs::path& file, const char* name) {
+        std::ofstream(file) << "#!/bin/sh\necho " << name << " \"$@\" >> '" << ran().string()
+                            << "'\nexit 0\n";
+        fs::permissions(file, fs::perms::owner_all);
+    }
+
+    fs::path ran() const { return dir.Path() / "ran"; }
+
     ChildRun Play(const std::vector<std::string>& args, std::map<std::string, std::string> env) {
-        std::vector<std::string> argv{std::string(TESSARA_SOURCE_DIR) + "/scripts/play"};
+        std::vector<std::string> argv{(root / "scripts/play").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        env["PATH"] = fakes.string() + ":" + std::getenv("PATH");
+        env["PATH"] = (dir.Path() / "fakes").string() + ":" + std::getenv("PATH");
         return RunChild(argv, env, dir.Path(), dir.Path());
     }
 
     TestSupport::TempDir dir;
-    fs::path fakes;
+    fs::path root;
 };
 
 TEST_F(PlayScriptTest, WithoutADisplayItNamesTheOffscreenFormAndNeitherInstallsNorBuilds) {
@@ -326,25 +334,31 @@ TEST_F(PlayScriptTest, WithoutADisplayItNamesTheOffscreenFormAndNeitherInstallsN
         EXPECT_THAT(run.err, HasSubstr("scripts/play --screenshot FILE [--frames N]"));
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_FALSE(fs::exists(dir.Path() / "ran")) << ReadAll(dir.Path() / "ran");
+    EXPECT_FALSE(fs::exists(ran())) << ReadAll(ran());
 }
 
-TEST_F(PlayScriptTest, WithADisplayOrTheOffscreenFormItGoesOnToInstallAndBuild) {
+TEST_F(PlayScriptTest, WithADisplayOrTheOffscreenFormItInstallsBuildsInReleaseAndRunsTheGame) {
     struct Case {
         std::vector<std::string> args;
         std::map<std::string, std::string> env;
+        std::string program;
     };
     const Case cases[] = {
-        {{}, {{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", ""}}},
-        {{}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-7"}}},
-        {{"--screenshot", "shot.png"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}},
+        {{}, {{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", ""}}, "tessara\n"},
+        {{}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-7"}}, "tessara\n"},
+        {{"--screenshot", "shot.png", "--frames", "9"},
+         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         "tessara --screenshot shot.png --frames 9\n"},
     };
     for (const Case& c : cases) {
-        fs::remove(dir.Path() / "ran");
+        SCOPED_TRACE(c.program);
+        fs::remove(ran());
         const ChildRun run = Play(c.args, c.env);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_THAT(run.err, ::testing::Not(HasSubstr("desktop session")));
-        // The fakes install and build nothing: the script gets as far as asking them.
-        EXPECT_THAT(ReadAll(dir.Path() / "ran"), HasSubstr("cmake"));
+        EXPECT_EQ(ReadAll(ran()),
+                  "install-deps\ncmake --preset release\ncmake --build --preset release --target tessara\n" +
+                      c.program);
     }
 }
 
