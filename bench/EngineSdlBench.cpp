@@ -186,6 +186,8 @@ void BM_EngineSdlBoardFrameVsRawSdl(benchmark::State& state) {
     UiLabel<Engine::Label>("Best", canvas, {500, 80}, {-230, 900}, "Best 9870", 48, bestColor,
                            Engine::TextAlignment::Left | Engine::TextAlignment::Middle);
     auto ours = [&] {
+        // Each frame drawn whole, as the raw side draws it (and it drew behind the engine's back).
+        platform.window().Invalidate();
         player.Step(1.0f / 60);
         SDL_RenderFlush(renderer);
     };
@@ -312,7 +314,11 @@ void BM_EngineSdlCanvasHeavyScreenshot(benchmark::State& state) {
         Center);
 
     const std::filesystem::path file = folder.Path() / "shot.png";
-    auto frame = [&] { player.Step(1.0f / 60); };
+    // Each frame drawn whole (a still screen would otherwise draw nothing again).
+    auto frame = [&] {
+        platform.window().Invalidate();
+        player.Step(1.0f / 60);
+    };
     frame();  // every texture made
     std::vector<double> frames;
     std::vector<double> shots;

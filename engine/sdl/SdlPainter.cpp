@@ -93,7 +93,7 @@ void SdlPainter::Resize(int width, int height) {
 }
 
 void SdlPainter::Detach() {
-    Unclip();
+    Unlimit();
     sprites_.clear();
     renderTextures_.clear();
     text_.Close();
@@ -113,13 +113,19 @@ void SdlPainter::Clear(Color color) {
     if (!renderer_) {
         return;
     }
+    drawn_ = true;
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-    SDL_RenderClear(renderer_);
+    if (limited_) {
+        SDL_RenderFillRect(renderer_, &limit_);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
 }
 
 void SdlPainter::DrawSprite(const std::shared_ptr<const Sprite>& sprite, const ScreenQuad& quad, Color tint) {
+    drawn_ = true;
     if (!renderer_ || hidden_ || Color32(tint).a == 0) {
         return;
     }
@@ -127,7 +133,7 @@ void SdlPainter::DrawSprite(const std::shared_ptr<const Sprite>& sprite, const S
         FillQuad(quad, tint);
         return;
     }
-    if (!Drawable(BoundsOf(quad), width_, height_, kFarAway)) {
+    if (!Drawable(BoundsOf(quad), width_, height_, kFarAway) || OutsideLimit(quad)) {
         return;
     }
     if (SDL_Texture* texture = TextureFor(sprite)) {
@@ -135,8 +141,22 @@ void SdlPainter::DrawSprite(const std::shared_ptr<const Sprite>& sprite, const S
     }
 }
 
+bool SdlPainter::OutsideLimit(const ScreenQuad& quad) const {
+    if (!limited_) {
+        return false;
+    }
+    const Bounds b = BoundsOf(quad);
+    const float top = static_cast<float>(height_) - b.top;
+    const float bottom = static_cast<float>(height_) - b.bottom;
+    return b.right < static_cast<float>(limit_.x) - 1.0f ||
+           b.left > static_cast<float>(limit_.x + limit_.w) + 1.0f ||
+           bottom < static_cast<float>(limit_.y) - 1.0f ||
+           top > static_cast<float>(limit_.y + limit_.h) + 1.0f;
+}
+
 void SdlPainter::DrawTexture(const std::shared_ptr<RenderTexture>& texture, const ScreenQuad& quad,
                              Color tint) {
+    drawn_ = true;
     if (!renderer_ || hidden_ || Color32(tint).a == 0) {
         return;
     }
@@ -175,12 +195,14 @@ void SdlPainter::DrawTextureOver(SDL_Texture* texture, const ScreenQuad& quad, C
 }
 
 void SdlPainter::DrawLabel(const LabelData& label, std::span<const TextRun> runs, Rect rect, float alpha) {
+    drawn_ = true;
     if (renderer_ && !hidden_) {
         text_.Draw(height_, label, runs, rect, alpha);
     }
 }
 
 void SdlPainter::DrawRuns(const Font* font, std::span<const UiDrawRun> runs) {
+    drawn_ = true;
     if (renderer_ && !hidden_) {
         text_.DrawRuns(height_, font, runs);
     }
@@ -200,7 +222,11 @@ void SdlPainter::ClipTo(Rect rect) {
     const float h = static_cast<float>(height_);
     const Bounds b{std::clamp(rect.xMin(), 0.0f, w), std::clamp(rect.xMax(), 0.0f, w),
                    std::clamp(rect.yMin(), 0.0f, h), std::clamp(rect.yMax(), 0.0f, h)};
-    const SDL_Rect clip = PixelRect(b, height_);
+    SDL_Rect clip = PixelRect(b, height_);
+    if (limited_) {
+        SDL_Rect inside{0, 0, 0, 0};
+        clip = SDL_IntersectRect(&clip, &limit_, &inside) ? inside : SDL_Rect{0, 0, 0, 0};
+    }
     hidden_ = clip.w <= 0 || clip.h <= 0;
     if (!hidden_) {
         SDL_RenderSetClipRect(renderer_, &clip);
@@ -211,9 +237,27 @@ void SdlPainter::ClipTo(Rect rect) {
 void SdlPainter::Unclip() {
     hidden_ = false;
     if (renderer_ && clipped_) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, limited_ ? &limit_ : nullptr);
         clipped_ = false;
     }
+}
+
+void SdlPainter::LimitTo(const SDL_Rect& pixels) {
+    if (!renderer_) {
+        return;
+    }
+    Unclip();
+    limit_ = pixels;
+    limited_ = true;
+    SDL_RenderSetClipRect(renderer_, &limit_);
+}
+
+void SdlPainter::Unlimit() {
+    Unclip();
+    if (renderer_ && limited_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    limited_ = false;
 }
 
 void SdlPainter::FillQuad(const ScreenQuad& quad, Color color) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/Font.h"
 #include "engine/Math/Color.h"
@@ -71,6 +72,15 @@ public:
     void ClipTo(Rect rect);
     void Unclip();
 
+    // Until Unlimit, nothing is drawn outside these pixels (y down), whatever the clipping; Clear
+    // fills only them. For redrawing the part of a frame that changed.
+    void LimitTo(const SDL_Rect& pixels);
+    void Unlimit();
+
+    // Whether anything was drawn since the last call (the canvas may hold more than the renderer's
+    // last frame); clears the mark.
+    bool TakeDrawn() { return std::exchange(drawn_, false); }
+
     SdlTextPainter& text() { return text_; }
     std::size_t cachedSprites() const { return sprites_.size(); }
     std::size_t cachedRenderTextures() const { return renderTextures_.size(); }
@@ -91,6 +101,8 @@ private:
     void DrawTextureOver(SDL_Texture* texture, const ScreenQuad& quad, Color tint);
     SdlTexture MakeTexture(const Sprite& sprite);
     void FillQuad(const ScreenQuad& quad, Color color);
+    // Whether the quad lies wholly outside the limit (never while unlimited).
+    bool OutsideLimit(const ScreenQuad& quad) const;
     void DrawTriangles(SDL_Texture* texture, const ScreenQuad& quad, Color tint);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -99,6 +111,9 @@ private:
     std::unordered_map<const Sprite*, SpriteEntry> sprites_;
     std::unordered_map<const RenderTexture*, RenderTextureEntry> renderTextures_;
     bool clipped_ = false;
+    bool drawn_ = false;
+    bool limited_ = false;
+    SDL_Rect limit_{0, 0, 0, 0};
     bool hidden_ = false;  // clipped to nothing
     SdlTextPainter text_;
 };

@@ -8,6 +8,7 @@
 #include "engine/Rendering/SpriteRenderer.h"
 #include "engine/Screen.h"
 #include "engine/sdl/CanvasPass.h"
+#include "engine/sdl/FrameDiff.h"
 #include "engine/sdl/FrameView.h"
 #include "engine/sdl/WorldPass.h"
 
@@ -98,7 +99,17 @@ bool SdlWindowRenderer::OpenWindow(const WindowSettings& settings, int& width, i
         return false;
     }
     SDL_SetTextureBlendMode(target_.get(), SDL_BLENDMODE_NONE);
+    // Some drivers lose what render targets hold (a device reset): the next frame draws it all.
+    SDL_AddEventWatch(&SdlWindowRenderer::WatchResets, this);
+    watching_ = true;
     return true;
+}
+
+int SDLCALL SdlWindowRenderer::WatchResets(void* self, SDL_Event* event) {
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
+        static_cast<SdlWindowRenderer*>(self)->Invalidate();
+    }
+    return 0;
 }
 
 bool SdlWindowRenderer::FitCanvas(int width, int height) {
@@ -134,7 +145,6 @@ void SdlWindowRenderer::RenderFrame(Player& player) {
     if (!renderer_ || !FitCanvas(Screen::width(), Screen::height())) {
         return;
     }
-    painter_.BeginFrame();
     if (target_) {
         SDL_SetRenderTarget(renderer_, target_.get());
     }
@@ -142,10 +152,36 @@ void SdlWindowRenderer::RenderFrame(Player& player) {
     const Camera* camera = Camera::main();
     world_ = SpriteRenderer::InDrawOrder(player);
     UiDrawList::Collect(player, canvases_);
-    const FrameView view{player, camera, painter_.width(), painter_.height(), world_, canvases_};
-    painter_.Clear(camera ? camera->backgroundColor() : Color::black());
-    WorldPass::Draw(view, painter_);
-    CanvasPass::Draw(view, painter_);
+    const int width = painter_.width();
+    const int height = painter_.height();
+    const FrameView view{player, camera, width, height, world_, canvases_};
+    WorldPass::Collect(view, quads_);
+    FrameDiff::Record(quads_, canvases_, width, height, drawn_);
+    const Color background = camera ? camera->backgroundColor() : Color::black();
+    // The canvas keeps the last frame: only what changed since is drawn again (all of it after a
+    // new canvas or background).
+    const bool all = painter_.TakeDrawn() || !lastValid_ || width != lastWidth_ || height != lastHeight_ ||
+                     !(background == lastBackground_);
+    const SDL_Rect changed = all ? SDL_Rect{0, 0, width, height} : FrameDiff::Changed(lastDrawn_, drawn_);
+    if (changed.w > 0 && changed.h > 0) {
+        painter_.BeginFrame();
+        const bool whole = changed.x <= 0 && changed.y <= 0 && changed.w >= width && changed.h >= height;
+        if (!whole) {
+            painter_.LimitTo(changed);
+        }
+        painter_.Clear(background);
+        WorldPass::Draw(quads_, painter_);
+        CanvasPass::Draw(view, painter_);
+        painter_.Unlimit();
+        (void)painter_.TakeDrawn();  // this frame's own drawing
+    }
+    std::swap(lastDrawn_, drawn_);
+    drawn_.clear();
+    lastValid_ = true;
+    lastWidth_ = width;
+    lastHeight_ = height;
+    lastBackground_ = background;
+    quads_.clear();
     canvases_.clear();  // holds the UI's sprites and textures: not beyond the frame
     if (window_) {
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -182,7 +218,13 @@ SurfacePtr SdlWindowRenderer::ReadPixels() {
 }
 
 void SdlWindowRenderer::Close() {
+    if (watching_) {
+        SDL_DelEventWatch(&SdlWindowRenderer::WatchResets, this);
+        watching_ = false;
+    }
     painter_.Detach();
+    lastValid_ = false;
+    lastDrawn_.clear();
     target_.Reset();
     world_.clear();
     canvases_.clear();

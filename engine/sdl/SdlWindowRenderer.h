@@ -8,6 +8,7 @@
 
 #include "engine/Backend/WindowRenderer.h"
 #include "engine/UI/UiDrawList.h"
+#include "engine/sdl/FrameDiff.h"
 #include "engine/sdl/SdlPainter.h"
 #include "engine/sdl/SdlSubsystem.h"
 #include "engine/sdl/SdlTextPainter.h"
@@ -21,8 +22,9 @@ namespace Engine::Sdl {
 
 // The SDL window and renderer. A frame is drawn in passes over a read-only view of the scene
 // (FrameView): clear with the main camera's background colour (black without a main camera), the
-// world (WorldPass), then the UI (CanvasPass). Collecting the UI's drawing list first brings the
-// root canvases up to date with the screen (as every frame and ray-cast does).
+// world (WorldPass), then the UI (CanvasPass). The canvas keeps the last frame, and a frame draws
+// again only the part that changed (FrameDiff), with the same pixels as a whole redraw. Collecting the UI's
+// drawing list first brings the root canvases up to date with the screen (as every frame and ray-cast does).
 //
 // In a window the frame is drawn into a texture of the Screen's size that is then shown in the
 // window, so the last frame can be read back at any time (screenshots). Offscreen
@@ -57,6 +59,9 @@ public:
     // The primitives the passes draw with.
     SdlPainter& painter() { return painter_; }
     std::int64_t framesRendered() const { return frames_; }
+    // For drawing on the renderer directly, behind the painter: the canvas no longer holds the
+    // last frame, and the next frame draws all of it.
+    void Invalidate() { lastValid_ = false; }
 
     // A copy of what the canvas holds now (RGBA bytes in memory order, SDL_PIXELFORMAT_RGBA32), or
     // nullptr when closed or when SDL cannot read it back.
@@ -67,6 +72,7 @@ private:
     [[nodiscard]] bool OpenWindow(const WindowSettings& settings, int& width, int& height);
     // Makes the canvas the Screen's size.
     [[nodiscard]] bool FitCanvas(int width, int height);
+    static int SDLCALL WatchResets(void* self, SDL_Event* event);
 
     std::filesystem::path defaultFont_;
     SdlSubsystem subsystem_;
@@ -77,6 +83,15 @@ private:
     SdlPainter painter_;
     std::vector<const SpriteRenderer*> world_;
     std::vector<UiDrawCanvas> canvases_;
+    std::vector<WorldPass::Quad> quads_;
+    // What the canvas shows (the last frame's drawing calls), and this frame's.
+    std::vector<FrameDiff::Entry> lastDrawn_;
+    std::vector<FrameDiff::Entry> drawn_;
+    bool lastValid_ = false;
+    bool watching_ = false;  // of the renderer's resets, in a window
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
+    Color lastBackground_;
     std::int64_t frames_ = 0;
 };
 

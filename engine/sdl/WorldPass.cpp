@@ -7,7 +7,8 @@
 
 namespace Engine::Sdl {
 
-void WorldPass::Draw(const FrameView& view, SdlPainter& painter) {
+void WorldPass::Collect(const FrameView& view, std::vector<Quad>& quads) {
+    quads.clear();
     if (!view.camera || view.world.empty()) {
         return;
     }
@@ -20,14 +21,28 @@ void WorldPass::Draw(const FrameView& view, SdlPainter& painter) {
         const Vector3 w = m.MultiplyPoint3x4({x, y, 0.0f});
         return Vector2{(w.x - eye.x) * ppu + cx, (w.y - eye.y) * ppu + cy};
     };
+    quads.reserve(view.world.size());
     for (const SpriteRenderer* renderer : view.world) {
         const std::shared_ptr<const Sprite>& sprite = renderer->sprite();
         const Vector2 half = sprite->size() * 0.5f;
         const Matrix4x4& m = renderer->transform()->localToWorldMatrix();
-        const ScreenQuad quad{{toScreen(m, -half.x, -half.y), toScreen(m, -half.x, half.y),
-                               toScreen(m, half.x, half.y), toScreen(m, half.x, -half.y)}};
-        painter.DrawSprite(sprite, quad, renderer->color());
+        quads.push_back(Quad{sprite,
+                             ScreenQuad{{toScreen(m, -half.x, -half.y), toScreen(m, -half.x, half.y),
+                                         toScreen(m, half.x, half.y), toScreen(m, half.x, -half.y)}},
+                             renderer->color()});
     }
+}
+
+void WorldPass::Draw(const std::vector<Quad>& quads, SdlPainter& painter) {
+    for (const Quad& q : quads) {
+        painter.DrawSprite(q.sprite, q.quad, q.tint);
+    }
+}
+
+void WorldPass::Draw(const FrameView& view, SdlPainter& painter) {
+    std::vector<Quad> quads;
+    Collect(view, quads);
+    Draw(quads, painter);
 }
 
 }  // namespace Engine::Sdl

@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <filesystem>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "game/app/Services/GameServicesStartup.h"
 #include "game/model/Game/GameContext.h"
@@ -213,6 +218,37 @@ TEST_F(HooksBeforeServicesTest, PauseAndDestructionBeforeTheServicesSaveNothingA
     EXPECT_EQ(fakes.dataProvider->saves, 0);
     EXPECT_EQ(game.log().Count(Engine::LogType::Error), 0u);
     EXPECT_EQ(game.log().Count(Engine::LogType::Exception), 0u);
+}
+
+// Closing the window quits the engine: the running level's save and the player's profile reach
+// the preference file, also when the last blob written is older (a level save since the last
+// refill) or gone.
+using QuitTest = GameTest;
+
+TEST_F(QuitTest, QuittingWritesTheRunningLevelAndTheProfileToDisk) {
+    ASSERT_TRUE(game.BootAndStart());
+    game.main().Play("default");
+    GameContext& context = game.contexts().game();
+    ASSERT_TRUE(game.StepUntil(
+        [&] { return !game.contexts().player().GetEntities(PlayerMatcher::SavedLevel()).empty(); }, 20));
+    context.gameSessionEntity()->ReplaceScore(42);
+    game.contexts().player().CreateEntity()->isSaveLevelCommand(true);
+    game.Step();
+    game.db().Remove("savegame");
+    const std::filesystem::path file =
+        std::filesystem::path(Engine::Application::persistentDataPath()) / Engine::PlayerPrefs::kFileName;
+
+    game.player().Quit();
+    ASSERT_FALSE(game.player().isPlaying());
+    const Engine::PreferenceStore disk(file);
+    const std::string blob = disk.GetString("savegame");
+    ASSERT_FALSE(blob.empty()) << "nothing saved on quit in " << file;
+    const nlohmann::json save = nlohmann::json::parse(blob);
+    ASSERT_EQ(save["data"]["savedLevels"].size(), 1u);
+    EXPECT_EQ(save["data"]["savedLevels"][0]["Score"]["value"], 42);
+    EXPECT_EQ(save["data"]["savedLevels"][0]["PieceConfig"]["blocks"].size(), 5u);
+    EXPECT_EQ(save["data"]["player"]["Theme"]["current"], "LightTheme");
+    EXPECT_TRUE(save["data"]["player"].contains("PlayerData"));
 }
 
 }  // namespace

@@ -1,0 +1,365 @@
+// The program tessara and scripts/play as a player runs them, in child processes: the arguments,
+// the offscreen screenshot (read back and compared, cell by cell, with the board the game's model
+// lays out), and the play script on a machine without a display.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Math/Color.h"
+#include "engine/sdl/SdlTexture.h"
+#include "game/model/Game/GameContext.h"
+#include "game/rules/Services/GameServices.h"
+#include "game/rules/Services/ThemeDataService.h"
+#include "tests/game/support/GameHarness.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct ChildRun {
+    int exitCode = -1;  // -1: did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the program with this process's environment changed as given ("" unsets a variable),
+// from the folder cwd; its output goes through files of the folder scratch.
+ChildRun RunChild(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                  const fs::path& scratch, const fs::path& cwd) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (!env.contains(name)) {
+            environment.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : env) {
+        if (!value.empty()) {
+            environment.push_back(name + "=" + value);
+        }
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : environment) {
+        envp.push_back(const_cast<char*>(e.c_str()));
+    }
+    envp.push_back(nullptr);
+    const fs::path outFile = scratch / "child.out";
+    const fs::path errFile = scratch / "child.err";
+
+    ChildRun run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+        return run;
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadAll(outFile);
+    run.err = ReadAll(errFile);
+    return run;
+}
+
+// The program's environment in the tests: no display, no sound device, a data folder of the
+// test's own, no deployment settings.
+std::map<std::string, std::string> ProgramEnvironment(const fs::path& folder) {
+    return {{"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""},
+            {"SDL_VIDEODRIVER", ""},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"TESSARA_DATA_DIR", (folder / "data").string()},
+            {"TESSARA_DEPLOYMENT_SETTINGS", (folder / "no-deployment.json").string()}};
+}
+
+class TessaraProgramTest : public ::testing::Test {
+protected:
+    ChildRun Tessara(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{TESSARA_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunChild(argv, ProgramEnvironment(dir.Path()), dir.Path(), dir.Path());
+    }
+
+    TestSupport::TempDir dir;
+};
+
+TEST_F(TessaraProgramTest, WrongArgumentsAndUnwritableScreenshotsFailWithAMessage) {
+    fs::create_directory(dir.Path() / "folder");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frames"}, 2, "--frames needs a number of frames"},
+        {{"--frames", "0"}, 2, "a whole number of at least 1, not \"0\""},
+        {{"--frames", "-3"}, 2, "not \"-3\""},
+        {{"--frames", "12x"}, 2, "not \"12x\""},
+        {{"--frames", "99999999999999999999999"}, 2, "not \"99999999999999999999999\""},
+        {{"--frames", ""}, 2, "not \"\""},
+        {{"--screenshot"}, 2, "--screenshot needs the PNG file to write"},
+        {{"--screenshot", ""}, 2, "--screenshot needs the PNG file to write"},
+        {{"--fullscreen"}, 2, "unknown argument \"--fullscreen\""},
+        {{"--screenshot", "shot.png", "--frames", "x"}, 2, "not \"x\""},
+        {{"--screenshot", "missing/shot.png"}, 1, "the folder missing does not exist"},
+        {{"--screenshot", "folder"}, 1, "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) {
+            shown += "[" + a + "] ";
+        }
+        SCOPED_TRACE(shown);
+        const ChildRun run = Tessara(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+        if (c.exitCode == 2) {
+            EXPECT_THAT(run.err, HasSubstr("usage: "));
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() / "shot.png"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "data")) << "a refused start touched the data folder";
+}
+
+TEST_F(TessaraProgramTest, AScreenshotInAFolderThatCannotBeWrittenFails) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into any folder";
+    }
+    const fs::path locked = dir.Path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const ChildRun run = Tessara({"--screenshot", (locked / "shot.png").string()});
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr("permission denied"));
+}
+
+// A picture read back from a PNG, by column and row from the top.
+class Picture {
+public:
+    explicit Picture(const fs::path& png) {
+        Engine::Sdl::SurfacePtr loaded(IMG_Load(png.c_str()));
+        if (loaded) {
+            surface_.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        }
+    }
+    bool valid() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // The pixel under a screen point (y up, as the camera's screen points).
+    Engine::Color32 At(float x, float y) const {
+        const int column = static_cast<int>(x);
+        const int row = height() - 1 - static_cast<int>(y);
+        const auto* p =
+            static_cast<const std::uint8_t*>(surface_->pixels) + row * surface_->pitch + column * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    Engine::Sdl::SurfacePtr surface_;
+};
+
+std::string Text(Engine::Color32 c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+bool Near(Engine::Color32 a, Engine::Color32 b) {
+    constexpr int kTolerance = 3;
+    return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
+           std::abs(a.b - b.b) <= kTolerance;
+}
+
+// What the model says is on screen: each board cell's centre with its colour (the block's colour
+// where a block lies, else the tile's), and points of bare background around the board. Screen
+// points at the harness's 1080 x 1920.
+struct Expected {
+    struct Point {
+        Engine::Vector3 screen;
+        Engine::Color32 color;
+        std::string what;
+    };
+    std::vector<Point> points;
+    int blocks = 0;
+};
+
+Expected ModelOfTheFirstGame(int frames) {
+    GameTestSupport::GameHarness game;
+    Expected expected;
+    game.Boot().menuManager->autoPlay(true);
+    game.Step(frames);
+    GameContext& context = game.contexts().game();
+    EXPECT_TRUE(context.isBoard());
+    Engine::Camera* camera = Engine::Camera::main();
+    auto themes = GameServices::Find<ThemeDataService>();
+    if (!context.isBoard() || !camera || !themes) {
+        ADD_FAILURE() << "the game did not start";
+        return expected;
+    }
+    const std::shared_ptr<const ThemeData> theme = themes->GetCurrentThemeData();
+    GameEntity* board = context.boardEntity();
+    const Engine::Vector3 origin = board->position().value;
+    float top = -1e9f;
+    float left = 1e9f;
+    for (GameEntity* tile : context.GetEntities(GameMatcher::Tile())) {
+        if (tile->isDestroyed() || !tile->hasGridPosition()) {
+            continue;
+        }
+        EXPECT_TRUE(tile->canCollide()) << "a tile of the first game is dimmed";
+        const Engine::Vector3 world = origin + tile->position().value;
+        top = std::max(top, world.y);
+        left = std::min(left, world.x);
+        const IntVector2 cell = tile->gridPosition().value;
+        const std::string where = "cell (" + std::to_string(cell.x()) + ", " + std::to_string(cell.y()) + ")";
+        GameEntity* block = board->grid().array(cell.x(), cell.y()).Get();
+        if (block) {
+            ++expected.blocks;
+            expected.points.push_back({camera->WorldToScreenPoint(world),
+                                       theme->pieceColors.at(block->blockColor().index).color,
+                                       "the block on " + where});
+        } else {
+            expected.points.push_back(
+                {camera->WorldToScreenPoint(world), theme->tileColor, "the tile of " + where});
+        }
+    }
+    EXPECT_EQ(camera->backgroundColor(), theme->backgroundColor);
+    // Above the board's top row, and in the margin left of its middle.
+    expected.points.push_back({camera->WorldToScreenPoint(Engine::Vector3(origin.x, top + 1.5f, 0.0f)),
+                               theme->backgroundColor, "the background above the board"});
+    expected.points.push_back({camera->WorldToScreenPoint(Engine::Vector3(left - 0.75f, origin.y, 0.0f)),
+                               theme->backgroundColor, "the background left of the board"});
+    return expected;
+}
+
+TEST_F(TessaraProgramTest, TheScreenshotShowsTheBoardWhereTheModelLaysItOut) {
+    constexpr int kFrames = 60;
+    const fs::path shot = dir.Path() / "shot.png";
+    // A relative file: written from the program's working folder.
+    const ChildRun run = Tessara({"--frames", std::to_string(kFrames), "--screenshot", "shot.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.valid()) << "no PNG at " << shot;
+    EXPECT_EQ(picture.width() * 16, picture.height() * 9) << "the window is a phone's upright 9:16";
+
+    const Expected expected = ModelOfTheFirstGame(kFrames);
+    ASSERT_EQ(expected.points.size(), 102u) << "a 10 x 10 board and two background points";
+    EXPECT_GT(expected.blocks, 0) << "the level lays blocks on the board";
+    const float scale = static_cast<float>(picture.width()) / GameTestSupport::GameHarness::kScreenWidth;
+    for (const Expected::Point& p : expected.points) {
+        const Engine::Color32 got = picture.At(p.screen.x * scale, p.screen.y * scale);
+        EXPECT_TRUE(Near(got, p.color)) << p.what << ": " << Text(got) << " instead of " << Text(p.color);
+    }
+}
+
+// The script, copied into a tree of its own whose install-deps and program are fakes, with a fake
+// cmake first on the PATH: each fake writes down that it ran (and with what).
+class PlayScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = dir.Path() / "root";
+        fs::create_directories(root / "scripts");
+        fs::create_directories(root / "build/release/game/app/tessara");
+        fs::create_directories(dir.Path() / "fakes");
+        fs::copy_file(fs::path(TESSARA_SOURCE_DIR) / "scripts/play", root / "scripts/play");
+        Fake(root / "scripts/install-deps", "install-deps");
+        Fake(root / "build/release/game/app/tessara/tessara", "tessara");
+        Fake(dir.Path() / "fakes/cmake", "cmake");
+    }
+
+    void Fake(const fs::path& file, const char* name) {
+        std::ofstream(file) << "#!/bin/sh\necho " << name << " \"$@\" >> '" << ran().string()
+                            << "'\nexit 0\n";
+        fs::permissions(file, fs::perms::owner_all);
+    }
+
+    fs::path ran() const { return dir.Path() / "ran"; }
+
+    ChildRun Play(const std::vector<std::string>& args, std::map<std::string, std::string> env) {
+        std::vector<std::string> argv{(root / "scripts/play").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        env["PATH"] = (dir.Path() / "fakes").string() + ":" + std::getenv("PATH");
+        return RunChild(argv, env, dir.Path(), dir.Path());
+    }
+
+    TestSupport::TempDir dir;
+    fs::path root;
+};
+
+TEST_F(PlayScriptTest, WithoutADisplayItNamesTheOffscreenFormAndNeitherInstallsNorBuilds) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--frames", "5"}}) {
+        SCOPED_TRACE(args.empty() ? "no arguments" : "--frames 5");
+        const ChildRun run = Play(args, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_THAT(run.err, HasSubstr("window needs a desktop session"));
+        EXPECT_THAT(run.err, HasSubstr("scripts/play --screenshot FILE [--frames N]"));
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(ran())) << ReadAll(ran());
+}
+
+TEST_F(PlayScriptTest, WithADisplayOrTheOffscreenFormItInstallsBuildsInReleaseAndRunsTheGame) {
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string program;
+    };
+    const Case cases[] = {
+        {{}, {{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", ""}}, "tessara\n"},
+        {{}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-7"}}, "tessara\n"},
+        {{"--screenshot", "shot.png", "--frames", "9"},
+         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         "tessara --screenshot shot.png --frames 9\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        fs::remove(ran());
+        const ChildRun run = Play(c.args, c.env);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_THAT(run.err, ::testing::Not(HasSubstr("desktop session")));
+        EXPECT_EQ(ReadAll(ran()),
+                  "install-deps\ncmake --preset release\ncmake --build --preset release --target tessara\n" +
+                      c.program);
+    }
+}
+
+}  // namespace
