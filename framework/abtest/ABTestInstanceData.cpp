@@ -119,12 +119,21 @@ std::string ABTestInstanceData::ToJson() const {
 }
 
 std::shared_ptr<ABTestInstanceData> ABTestInstanceData::FromJson(std::string_view text) {
-    const Json json = Json::parse(text);
+    Json json = Json::parse(text);
     if (json.is_null()) {
         return nullptr;
     }
+    // The variant is moved out of the parsed text rather than copied.
+    Json variant;
+    if (json.is_object()) {
+        if (const auto it = json.find("variantData"); it != json.end()) {
+            variant = std::move(*it);
+            json.erase(it);
+        }
+    }
     auto record = std::make_shared<ABTestInstanceData>();
     record->ReadJson(json);
+    record->variantData = variant.is_null() ? nullptr : std::make_shared<Json>(std::move(variant));
     return record;
 }
 
