@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/OrderedMap.h"
 #include "base/Value.h"
+#include "framework/abtest/ABTestVariantData.h"
 
 namespace Corvane::Framework::Services::ABTest {
 
@@ -26,7 +28,7 @@ public:
     std::optional<std::string> testKey;
     std::optional<std::string> variantKey;
     // The variant's settings (a JSON object when the offer is usable); null when there are none.
-    std::shared_ptr<Json> variantData;
+    std::shared_ptr<const ABTestVariantData> variantData;
     std::optional<std::string> testStatus;
     // Decimal epoch seconds at which the client took the offer.
     std::optional<std::string> registerTimestamp;
@@ -42,8 +44,8 @@ public:
 
     ABTestInstanceData() = default;
     ABTestInstanceData(std::optional<std::string> testKey, std::optional<std::string> variantKey,
-                       std::shared_ptr<Json> variantData, std::optional<std::string> testStatus,
-                       std::optional<std::string> registerTimestamp,
+                       std::shared_ptr<const ABTestVariantData> variantData,
+                       std::optional<std::string> testStatus, std::optional<std::string> registerTimestamp,
                        std::optional<std::string> leaveTimestamp,
                        std::optional<std::string> testStartTimestamp,
                        std::optional<std::string> testEndTimestamp,
@@ -56,7 +58,11 @@ public:
     // variantData read as a map; nullopt when there is none or it is not a JSON object.
     std::optional<VariantDictionary> VariantDataAsDict() const;
     // Whether variantData is a JSON object.
-    bool HasVariantObject() const { return variantData && variantData->is_object(); }
+    bool HasVariantObject() const { return variantData && variantData->IsObject(); }
+    // Variant data of a JSON value.
+    static std::shared_ptr<const ABTestVariantData> Variant(Json value) {
+        return std::make_shared<const ABTestVariantData>(std::move(value));
+    }
 
     // A member-wise copy that shares the same variantData object.
     std::shared_ptr<ABTestInstanceData> Clone() const;
@@ -64,9 +70,11 @@ public:
     void WriteJson(Json& json) const;
     // Throws nlohmann's exceptions for a value that is no object or a member of the wrong type.
     void ReadJson(const Json& json);
+    // The compact JSON text, the variant written as its text.
     std::string ToJson() const;
-    // The record of the JSON text; null for the JSON literal null. Throws nlohmann's exceptions
-    // for text that cannot be read.
+    // The record of the JSON text, the variant kept as its text; null for the JSON literal null.
+    // Throws nlohmann's exceptions for text that cannot be read, a value that is no object or a
+    // member of the wrong type.
     static std::shared_ptr<ABTestInstanceData> FromJson(std::string_view json);
 };
 

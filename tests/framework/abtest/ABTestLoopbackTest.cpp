@@ -267,7 +267,7 @@ TEST_F(ABTestLoopbackTest, EveryFailureAtEveryCallEndsTheFlowOnce) {
                 Launch seed(dir.Path() / "prefs.dat", true, nullptr);
                 ABTest::ABTestInstanceData inTest(
                     "t-1", "v2",
-                    std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::parse(R"({"a":"1"})")),
+                    ABTest::ABTestInstanceData::Variant(nlohmann::ordered_json::parse(R"({"a":"1"})")),
                     "PUBLISHED", "1", std::nullopt, std::nullopt, std::nullopt, "ACCEPTED", "2.0", "20", "s");
                 seed.persistence->SetString(ABTestServiceConsts::PersistencyCurrentABTestInstance,
                                             inTest.ToJson(), true);

@@ -73,7 +73,8 @@ TEST_F(ABTestRecordsTest, AnInstanceReadsAndWritesItsTwelveMembersUnderTheirName
 }
 
 TEST_F(ABTestRecordsTest, CloneSharesTheVariantAndTheViewsFollowItsKind) {
-    ABTest::ABTestInstanceData data("k", "v", std::make_shared<Json>(Json::parse(R"({"n":"1"})")),
+    ABTest::ABTestInstanceData data("k", "v",
+                                    ABTest::ABTestInstanceData::Variant(Json::parse(R"({"n":"1"})")),
                                     "PUBLISHED", "1", "2", "3", "4", "ASSIGNED", "1.0", "10", "slug");
     EXPECT_EQ(data.testStartTimestamp, "3");
     EXPECT_EQ(data.testSlug, "slug");
@@ -95,7 +96,7 @@ TEST_F(ABTestRecordsTest, CloneSharesTheVariantAndTheViewsFollowItsKind) {
         SCOPED_TRACE(c.variant ? c.variant : "none");
         ABTest::ABTestInstanceData d;
         if (c.variant) {
-            d.variantData = std::make_shared<Json>(Json::parse(c.variant));
+            d.variantData = ABTest::ABTestInstanceData::Variant(Json::parse(c.variant));
         }
         EXPECT_EQ(d.VariantDataAsStr(), c.text);
         EXPECT_EQ(d.VariantDataAsDict().has_value(), c.map);
@@ -365,6 +366,54 @@ TEST_F(ABTestMockTest, TheMockImplementationLogsAtDebug) {
     test.ExitTestHandler("t-1", "mock_test_impl_key");
     EXPECT_TRUE(Logged("AB TEST REGISTERED [key t-1, slug: mock_test_impl_key]"));
     EXPECT_TRUE(Logged("AB TEST LEFT [key t-1, slug: mock_test_impl_key]"));
+}
+
+}  // namespace ABTestTests
+
+namespace ABTestTests {
+
+// A stored instance keeps its variant as text, checked as it is read: it takes exactly the
+// variants the full JSON reader takes.
+TEST(ABTestVariantTextTest, AStoredVariantIsReadAsTheFullReaderWould) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string fine = std::string(200, '[') + std::string(200, ']');
+    const std::vector<std::string> variants = {
+        R"({"a":"1","b":[1,-2.5e3,true,false,null],"c":{"d":"\u00e9\n"}})", R"( { "a" : "x" } )", "[]", "{}",
+        R"("text")", "0", "-0.0e+1", fine, "\"caf\xc3\xa9\"",
+        // refused
+        R"({"a":"1",})", R"({"a" "1"})", R"({'a':1})", "[1,]", "01", "1.", "-", "+1", ".5", "1e", "tru",
+        "nul", "NaN", R"("a\x")", R"("\u12g4")", "\"a\tb\"", R"("open)", "{", "[1", "\"\xc3\"", "\"\xff\"",
+        deep, R"({"a":1} x)", ""};
+    for (const std::string& variant : variants) {
+        SCOPED_TRACE(variant.substr(0, 40));
+        const bool expected = nlohmann::json::accept(variant) && variant != deep;
+        const std::string record = R"({"testKey":"k","variantData":)" + variant + "}";
+        std::shared_ptr<ABTest::ABTestInstanceData> read;
+        bool accepted = true;
+        try {
+            read = ABTest::ABTestInstanceData::FromJson(record);
+        } catch (const nlohmann::json::exception&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, expected);
+        if (accepted && read && read->variantData) {
+            // The text reads back as the same value.
+            EXPECT_EQ(nlohmann::ordered_json::parse(read->ToJson()).at("variantData"),
+                      nlohmann::ordered_json::parse(variant));
+        }
+    }
+}
+
+TEST(ABTestVariantTextTest, TextMembersWithEscapesRoundTrip) {
+    ABTest::ABTestInstanceData data;
+    data.testKey = "quote \" back \\ tab \t caf\xc3\xa9 \x01";
+    data.testSlug = "plain";
+    const auto back = ABTest::ABTestInstanceData::FromJson(data.ToJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->testKey, data.testKey);
+    EXPECT_EQ(back->testSlug, "plain");
+    EXPECT_EQ(back->variantKey, std::nullopt);
+    EXPECT_EQ(nlohmann::ordered_json::parse(data.ToJson()).at("testKey"), *data.testKey);
 }
 
 }  // namespace ABTestTests

@@ -74,10 +74,10 @@ TEST_F(ABTestServiceSlotTest, TheVariantReachesTheGameAsTexts) {
     auto instance = std::make_shared<ABTestInstanceData>();
     EXPECT_EQ(read(ABTestEventArgs(instance)), std::nullopt);
     EXPECT_EQ(read(ABTestEventArgs(nullptr)), std::nullopt);
-    instance->variantData = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::parse("[1]"));
+    instance->variantData = ABTestInstanceData::Variant(nlohmann::ordered_json::parse("[1]"));
     EXPECT_EQ(read(ABTestEventArgs(instance)), std::nullopt);
 
-    instance->variantData = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::parse(
+    instance->variantData = ABTestInstanceData::Variant(nlohmann::ordered_json::parse(
         R"({"theme":"dusk","rows":8,"ratio":0.25,"hard":true,"nested":{"a":[1]},"none":null})"));
     const std::optional<GameServiceSlots::VariantData> data = read(ABTestEventArgs(instance));
     ASSERT_TRUE(data);
