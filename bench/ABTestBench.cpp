@@ -436,6 +436,7 @@ void BM_ABTest_RegisterNotifySuccessFlow(benchmark::State& state) {
     player.Step(1.0f / 60.0f);
 
     std::vector<double> samples;
+    std::vector<double> peer;
     int flows = 0;
     for (auto _ : state) {
         const auto file = folder / ("prefs-" + std::to_string(flows++) + ".dat");
@@ -458,6 +459,16 @@ void BM_ABTest_RegisterNotifySuccessFlow(benchmark::State& state) {
         }
         own += api->handlers;
         samples.push_back(Seconds(own));
+        // The peer: the flow's three flushed writes alone, of the same texts on the same store.
+        const std::string config =
+            launch.persistence->GetString(ABTestServiceConsts::PersistencyABTestServiceConfig, "");
+        const std::string instance =
+            launch.persistence->GetString(ABTestServiceConsts::PersistencyCurrentABTestInstance, "");
+        const auto writes = Clock::now();
+        launch.persistence->SetString(ABTestServiceConsts::PersistencyABTestServiceConfig, config, true);
+        launch.persistence->SetString(ABTestServiceConsts::PersistencyCurrentABTestInstance, instance, true);
+        launch.persistence->SetString(ABTestServiceConsts::PersistencyCurrentABTestInstance, instance, true);
+        peer.push_back(Seconds(Clock::now() - writes));
     }
     Engine::WebBackend::Install(nullptr);
     if (folder != fallback.Path()) {
@@ -465,9 +476,12 @@ void BM_ABTest_RegisterNotifySuccessFlow(benchmark::State& state) {
         std::filesystem::remove_all(folder, ec);
     }
     const double us = Bench::MedianOf(samples) * 1e6;
+    const double writesUs = Bench::MedianOf(peer) * 1e6;
     state.counters["own_us"] = us;
+    state.counters["flushed_writes_us"] = writesUs;
     Bench::Report({"abtest: register, notify, success: main-thread work beyond the exchanges", us, "us",
-                   Bench::Target::AtMost(200), "", kNaN, Bench::Target::Any()});
+                   Bench::Target::AtMost(200), "its three flushed writes alone",
+                   writesUs > 0 ? us / writesUs : kNaN, Bench::Target::Any()});
 }
 BENCHMARK(BM_ABTest_RegisterNotifySuccessFlow)->Iterations(60);
 
