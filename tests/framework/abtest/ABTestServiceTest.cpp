@@ -7,9 +7,13 @@
 #include <tuple>
 #include <vector>
 
+#include "base/Reset.h"
+#include "engine/Debug.h"
 #include "framework/abtest/ABTestInstanceHistoryData.h"
 #include "framework/abtest/AbstractABTest.h"
 #include "framework/core/Exceptions/ZVException.h"
+#include "framework/core/Services/Base/ServiceBatch.h"
+#include "framework/core/Services/Base/ServiceLocator.h"
 #include "tests/framework/abtest/ABTestSupport.h"
 #include "tests/framework/instruments/InstrumentsTestSupport.h"
 
@@ -792,6 +796,64 @@ TEST_F(ABTestServiceFlowTest, UnreadableStoredRecordsFailAwake) {
         Launch& l = LaunchWith({{key, "{\"lastRegisterCalledTimestamp\":\"soon\""}});
         EXPECT_THROW(l.service->Awake(), Corvane::Framework::Core::Exceptions::ZVException);
     }
+}
+
+}  // namespace ABTestTests
+
+namespace ABTestTests {
+
+// Through the service locator, as start-up loads it: a context that does not validate or a stored
+// record that cannot be read leaves the service unregistered, and the other services stay.
+TEST(ABTestLocatorTest, AServiceThatCannotWakeIsLeftUnregistered) {
+    using Corvane::Framework::Core::Services::Base::ServiceBatch;
+    using Corvane::Framework::Core::Services::Base::ServiceLocator;
+    struct Case {
+        const char* name;
+        const char* key;  // a stored text, or nullptr
+        std::string text;
+        bool badContext;
+        bool registered;
+    };
+    const std::vector<Case> cases = {
+        {"a good start", nullptr, "", false, true},
+        {"an unreadable bookkeeping record", ABTestServiceConsts::PersistencyABTestServiceConfig, "{\"last",
+         false, false},
+        {"an unreadable instance", ABTestServiceConsts::PersistencyCurrentABTestInstance, "[1,2", false,
+         false},
+        {"an instance of the wrong shape", ABTestServiceConsts::PersistencyCurrentABTestInstance, "[]", false,
+         false},
+        {"a forced-off flag that is no bool", nullptr, "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::Base::ResetAllSingletons();
+        Engine::ScopedLogCapture capture;
+        UseTestApplicationInfo();
+        FillABContext();
+        if (c.badContext) {
+            PutAB(ABTestServiceConsts::Context::KeyForceDisable, std::string("yes"));
+        }
+        TestSupport::TempDir dir;
+        {
+            Launch seed(dir.Path() / "prefs.dat", true, nullptr);
+            if (c.key) {
+                seed.persistence->SetString(c.key, c.text, true);
+            }
+        }
+        Launch l(dir.Path() / "prefs.dat", true, std::make_shared<ScriptedApi>());
+        ServiceBatch batch;
+        batch.Add<Persistence::IPersistencyService>(l.persistence)
+            .Add<Corvane::Framework::Services::User::IUserService>(l.user)
+            .Add<Corvane::Framework::Core::Compliance::IQNDLCoreComplianceService>(l.compliance)
+            .Add<Analytics::IAnalyticsService>(l.analytics)
+            .Add<ABTest::IABTestService>(l.service);
+        (void)ServiceLocator::Instance().LoadServices(batch);
+        EXPECT_EQ(ServiceLocator::Instance().HasService<ABTest::IABTestService>(), c.registered);
+        EXPECT_TRUE(ServiceLocator::Instance().HasService<Analytics::IAnalyticsService>());
+        EXPECT_EQ(capture.Sink().Contains(Engine::LogType::Error, "Unable to initialize service"),
+                  !c.registered);
+    }
+    ::Base::ResetAllSingletons();
 }
 
 }  // namespace ABTestTests
