@@ -474,6 +474,54 @@ TEST_F(ABTestServiceFlowTest, RegisterReplyTakesRejectsOrWaitsForTheConfirmation
     }
 }
 
+// An offer that reaches a user already in a test (a duplicated delivery) is refused.
+TEST_F(ABTestServiceFlowTest, AnOfferWhileInATestIsRejected) {
+    struct Case {
+        const char* name;
+        std::string firstStatus;  // of the first offer, t-1
+        bool secondKeyForcedOut;
+        std::vector<Notify> notifies;  // after the first offer's own
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"in an accepted test",
+         "ACCEPTED",
+         false,
+         {{"t-2", "REJECTED", "ALREADY_IN_TEST"}},
+         {"success:t-1:ACCEPTED", "boot", "boot"}},
+        {"in an assigned test: the notify reply ends the flow",
+         "ASSIGNED",
+         false,
+         {{"t-1", "ACCEPTED", "<null>"}, {"t-2", "REJECTED", "ALREADY_IN_TEST"}},
+         {}},
+        {"the offered test was left by force",
+         "ACCEPTED",
+         true,
+         {{"t-2", "REJECTED", "CLIENT_FORCED_TO_REJECT"}},
+         {"success:t-1:ACCEPTED", "boot", "fail:906:CLIENT_FORCED_TO_REJECT", "boot"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.Path() / "prefs.dat");
+        std::vector<std::pair<const char*, std::string>> stored;
+        if (c.secondKeyForcedOut) {
+            stored.emplace_back(
+                ABTestServiceConsts::PersistencyABTestServiceConfig,
+                R"({"lastRegisterCalledTimestamp":-1,"forcedExitButNotNotifiedTestKeyList":["t-2"]})");
+        }
+        Launch& l = LaunchWith(stored, true);
+        l.Boot();
+        api->Reply(Offer("t-1", c.firstStatus));
+        api->ReplyAgain(Offer("t-2", "ACCEPTED"));
+        EXPECT_EQ(api->Notifies(), c.notifies);
+        EXPECT_EQ(l.journal.entries, c.events);
+        // The user stays in the first test.
+        EXPECT_EQ(StoredInstance()->testKey, "t-1");
+        EXPECT_EQ(StoredInstance()->testInstanceStatus, c.firstStatus);
+        EXPECT_EQ(l.TagsNow(), c.firstStatus == "ACCEPTED" ? TagsOf("t-1") : kNoTags);
+    }
+}
+
 TEST_F(ABTestServiceFlowTest, ASuccessHandlerReadsTheVariantAsAMap) {
     Launch& l = NewLaunch();
     l.Boot();

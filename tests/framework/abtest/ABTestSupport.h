@@ -184,9 +184,14 @@ public:
     // Answers the oldest call with a reply body, as the REST layer hands a readable one over.
     void Reply(const std::string& body) {
         ASSERT_FALSE(pending_.empty()) << "no call is waiting for a reply";
-        Answer answer = std::move(pending_.front());
+        last_ = std::move(pending_.front());
         pending_.pop_front();
-        answer.reply(body);
+        last_.reply(body);
+    }
+    // Answers the last answered call once more, as a duplicated delivery would.
+    void ReplyAgain(const std::string& body) {
+        ASSERT_TRUE(last_.reply) << "no call was answered";
+        last_.reply(body);
     }
     // Answers the oldest call with an error record.
     void Fail(std::int32_t code, const std::string& message, const std::string& raw = "{}") {
@@ -239,6 +244,7 @@ private:
                                   error});
     }
     std::deque<Answer> pending_;
+    Answer last_;
 };
 
 // Fills the service's dependency members as the service locator does.
