@@ -13,6 +13,25 @@ namespace {
 
 constexpr bool kSkipValidation = true;
 
+// With validation skipped, the REST layer's "validation has failed" can only mean a success reply
+// whose body is not the record's JSON: say so.
+IABTestApiAdapter::ErrorHandler Clarified(IABTestApiAdapter::ErrorHandler handler, const char* record) {
+    return [handler = std::move(handler),
+            record](const Core::Network::Rest::Response::RestErrorResponse& error) {
+        if (!handler) {
+            return;
+        }
+        if (error.errorCode == Core::Network::Rest::RestConsts::RemoteCoreErrorCodes::Unknown &&
+            error.errorMessage == Core::Network::Rest::AbstractApiAdapter::ResponseValidationFailedMessage) {
+            Core::Network::Rest::Response::RestErrorResponse clear = error;
+            clear.errorMessage = std::string("the reply is not the JSON of a ") + record;
+            handler(clear);
+            return;
+        }
+        handler(error);
+    };
+}
+
 }  // namespace
 
 CorvaneABTestApiAdapter::CorvaneABTestApiAdapter(Core::Network::Rest::RestAdapterData adapterData,
@@ -55,9 +74,9 @@ std::string CorvaneABTestApiAdapter::PathFor(const char* pathPattern, const std:
 void CorvaneABTestApiAdapter::Register(const RegisterRequest& request,
                                        SuccessHandler<RegisterResponse> successHandler,
                                        ErrorHandler errorHandler) {
-    Post<RegisterRequest, RegisterResponse>(request, ABTestServiceConsts::Api::RegisterEndpoint,
-                                            std::move(successHandler), std::move(errorHandler),
-                                            kSkipValidation);
+    Post<RegisterRequest, RegisterResponse>(
+        request, ABTestServiceConsts::Api::RegisterEndpoint, std::move(successHandler),
+        Clarified(std::move(errorHandler), "RegisterResponse"), kSkipValidation);
 }
 
 void CorvaneABTestApiAdapter::NotifyStatus(const NotifyStatusRequest& request,
@@ -66,7 +85,8 @@ void CorvaneABTestApiAdapter::NotifyStatus(const NotifyStatusRequest& request,
     Post<NotifyStatusRequest, NotifyStatusResponse>(
         request,
         PathFor(ABTestServiceConsts::Api::NotifyStatusEndpoint, request.testKey.value_or(std::string())),
-        std::move(successHandler), std::move(errorHandler), kSkipValidation);
+        std::move(successHandler), Clarified(std::move(errorHandler), "NotifyStatusResponse"),
+        kSkipValidation);
 }
 
 void CorvaneABTestApiAdapter::GetTestStatus(const GetTestStatusRequest& request,
@@ -76,7 +96,8 @@ void CorvaneABTestApiAdapter::GetTestStatus(const GetTestStatusRequest& request,
     query.insert_or_assign("appVersion", request.appVersion.value_or(std::string()));
     Get<GetTestStatusResponse>(
         PathFor(ABTestServiceConsts::Api::GetTestEndpoint, request.testKey.value_or(std::string())), query,
-        std::move(successHandler), std::move(errorHandler), kSkipValidation);
+        std::move(successHandler), Clarified(std::move(errorHandler), "GetTestStatusResponse"),
+        kSkipValidation);
 }
 
 }  // namespace Corvane::Framework::Services::ABTest

@@ -234,7 +234,11 @@ TEST_F(ABTestLoopbackTest, EveryFailureAtEveryCallEndsTheFlowOnce) {
          Json(R"({"status":"error","errorCode":10002,"errorMessage":"under maintenance"})", 500),
          "fail:10002:under maintenance"},
         {"http 500 with garbage", Json(std::string("\x00\xff<{[", 5), 500), "fail:10000:"},
-        {"a body that is no JSON", Json("<html>hi</html>"), "fail:10000:"},
+        {"a body that is no JSON", Json("<html>hi</html>"),
+         "fail:10000:the reply is not the JSON of a RegisterResponse"},
+        {"a member of the wrong type",
+         Json(R"({"testKey":5,"testInstanceStatus":["ACCEPTED"],"testStatus":7})"),
+         "fail:10000:the reply is not the JSON of a RegisterResponse"},
         {"no test key", Json(R"({"status":"ok"})"), "fail:904:INVALID_JSON"},
         // Only an offer carries variant data.
         {"an array as variant", Json(Offer("t-1", "ACCEPTED", "[1,2]")), "fail:905:INVALID_VARIANT", true},
