@@ -1,11 +1,16 @@
 #include "game/app/Services/GameServiceSlots.h"
 
+#include "engine/Debug.h"
+#include "framework/abtest/ABTestInstanceData.h"
+#include "framework/abtest/ABTestService.h"
+#include "framework/abtest/ABTestServiceConsts.h"
 #include "framework/analytics/AnalyticsService.h"
 #include "framework/app/Services/Compliance/EngineComplianceListenerService.h"
 #include "framework/attribution/QNDLAttributionService.h"
 #include "framework/audio/AudioService.h"
 #include "framework/compliance/Core/Compliance/QNDLCoreComplianceService.h"
 #include "framework/consent/OFAC/OFACIntegrationService.h"
+#include "framework/core/Infra/ApplicationInfo.h"
 #include "framework/crash/CrashReporterService.h"
 #include "framework/haptic/VibrationLibraryHapticAdapter.h"
 #include "framework/instruments/InstrumentsService.h"
@@ -14,6 +19,61 @@
 #include "framework/user/UserService.h"
 #include "game/app/Settings/ServiceSettings.h"
 #include "game/rules/Attribution/AttributionService.h"
+
+namespace {
+
+// The A/B back end's address under the key of its settings section, when it is an HTTPS address.
+std::string ABTestAddress(const nlohmann::ordered_json* section, const char* key) {
+    if (!section) {
+        return std::string();
+    }
+    const auto it = section->find(key);
+    if (it == section->end() || !it->is_string()) {
+        return std::string();
+    }
+    std::string url = it->get<std::string>();
+    if (!url.empty() && url.rfind("https://", 0) != 0) {
+        Engine::Debug::LogWarning(std::string("The A/B test address ") + key +
+                                  " is not an HTTPS address; it is ignored");
+        return std::string();
+    }
+    return url;
+}
+
+// Sets the A/B back end's addresses from the settings; whether the build's environment has one.
+bool ConfigureABTestApi() {
+    namespace ABTest = Corvane::Framework::Services::ABTest;
+    const nlohmann::ordered_json* section = ServiceSettings::Section(GameServiceSlots::ABTestApiSettings);
+    ABTest::ABTestServiceConsts::Api::SandboxUrl(
+        ABTestAddress(section, GameServiceSlots::ABTestSandboxUrlKey));
+    ABTest::ABTestServiceConsts::Api::ProductionUrl(
+        ABTestAddress(section, GameServiceSlots::ABTestProductionUrlKey));
+    return ABTest::ABTestServiceConsts::Api::UrlMappings().contains(
+        Corvane::Framework::Core::Infra::ApplicationInfo::Environment());
+}
+
+// A variant value as the text the game stores: texts as they are, booleans "True" or "False",
+// numbers and nested values as their JSON; null has no text.
+Base::Value VariantText(const Base::Value& value) {
+    if (value.Is<std::string>()) {
+        return value;
+    }
+    if (const bool* flag = value.TryGet<bool>()) {
+        return Base::Value(std::string(*flag ? "True" : "False"));
+    }
+    if (const auto* integer = value.TryGet<std::int64_t>()) {
+        return Base::Value(nlohmann::ordered_json(*integer).dump());
+    }
+    if (const auto* number = value.TryGet<double>()) {
+        return Base::Value(nlohmann::ordered_json(*number).dump());
+    }
+    if (const auto* json = value.TryGet<nlohmann::ordered_json>()) {
+        return Base::Value(json->dump());
+    }
+    return Base::Value();
+}
+
+}  // namespace
 
 GameServiceSlots GameServiceSlots::Default() {
     namespace Svc = Corvane::Framework::Services;
@@ -28,6 +88,28 @@ GameServiceSlots GameServiceSlots::Default() {
             Corvane::Framework::Core::App::Services::Compliance::EngineComplianceListenerService>();
     slots.Framework.AttributionService = Svc::Attribution::QNDLAttributionService::Factory();
     slots.Framework.InstrumentsService = [] { return Svc::Instruments::InstrumentsService::Create(); };
+    slots.Framework.ABTestService = []() -> std::shared_ptr<Svc::ABTest::IABTestService> {
+        if (!ConfigureABTestApi()) {
+            Engine::Debug::LogWarning("No A/B test address is set for this build's environment");
+            return nullptr;
+        }
+        return std::make_shared<Svc::ABTest::ABTestService>();
+    };
+    slots.VariantDataOf = [](const Svc::ABTest::ABTestEventArgs& args) -> std::optional<VariantData> {
+        if (!args.InstanceData()) {
+            return std::nullopt;
+        }
+        std::optional<Svc::ABTest::ABTestInstanceData::VariantDictionary> dictionary =
+            args.InstanceData()->VariantDataAsDict();
+        if (!dictionary) {
+            return std::nullopt;
+        }
+        VariantData data;
+        for (const auto& [key, value] : *dictionary) {
+            data.insert_or_assign(key, VariantText(value));
+        }
+        return data;
+    };
     slots.SocialNetwork = [] {
         return std::make_shared<Svc::SocialNetwork::Facebook::FacebookService>(std::nullopt, std::nullopt,
                                                                                false);

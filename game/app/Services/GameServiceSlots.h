@@ -71,7 +71,8 @@ public:
         VariantDataOf;
 
     // The slots of this build: the user, core compliance, engine compliance listener, attribution
-    // and instruments services of the framework; the social-network service, the crash reporter,
+    // and instruments services and the A/B test service (with its variant reader) of the framework;
+    // the social-network service, the crash reporter,
     // the game's attribution service, the audio service, DataProvider, the time and theme data
     // services, the tutorial service, the haptic service and the sanctions check of the game's
     // batches.
@@ -80,4 +81,9 @@ public:
     // The settings section of the time service and its key of the time endpoint's address.
     static constexpr const char* TimeServiceSettings = "TimeService";
     static constexpr const char* TimeEndpointKey = "Endpoint";
+    // The settings section of the A/B test back end's base addresses (HTTPS only). Without an
+    // address for the build's environment the A/B test service is left out.
+    static constexpr const char* ABTestApiSettings = "ABTestApi";
+    static constexpr const char* ABTestSandboxUrlKey = "SandboxUrl";
+    static constexpr const char* ABTestProductionUrlKey = "ProductionUrl";
 };

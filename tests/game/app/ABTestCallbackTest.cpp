@@ -109,6 +109,7 @@ TEST_F(ABTestStartUpTest, WithoutAReaderOfVariantDataNothingIsWritten) {
     auto abTest = std::make_shared<ZVAppFakes::FakeABTestService>(journal, "ABTest");
     abTest->raiseAllAtStart = true;
     game.slots().Framework.ABTestService = [abTest] { return abTest; };
+    game.slots().VariantDataOf = nullptr;
     ASSERT_TRUE(game.BootAndStart());
     EXPECT_TRUE(game.log().Contains(Engine::LogType::Warning, "variant data cannot be read"));
     EXPECT_FALSE(game.db().HasKey("tutorial"));
