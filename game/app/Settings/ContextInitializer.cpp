@@ -219,6 +219,13 @@ void ContextInitializer::Initialize() {
             s.Object<AudioGroupList>("audio_group_list", "object of text lists", IsTextList));
     }
     {
+        const Section s("GameLinks");
+        ContextDataBuilder data = builder.BeginContext(s.name());
+        Put(data, "SupportMailAddress", s.Text("SupportMailAddress"));
+        Put(data, "SupportMailSubject", s.Text("SupportMailSubject"));
+        Put(data, "StoreLink", s.Text("StoreLink"));
+    }
+    {
         const Section s(ServiceSettings::SecretContext);
         ContextDataBuilder data = builder.BeginContext(s.name());
         if (std::optional<std::string> secret = ServiceSettings::HashSecretCode()) {

@@ -27,6 +27,8 @@
 //   "ctx/abservice": "testimplementationpolicy" (int: 0 Weak, 1 Strict);
 //   "AudioService": "audio_data_list" (AudioDataList), "audio_delay_offset_dictionary"
 //       (AudioDelayOffsets), "audio_group_list" (AudioGroupList);
+//   "GameLinks": "SupportMailAddress", "SupportMailSubject" (already URL-encoded), "StoreLink"
+//       (std::string: the addresses the menus open);
 //   "GDPRClientService": "HashSecretCode" (std::string, from the deployment only; left out with a
 //       warning when it sets none), "RollbackTimeScaleValue" (float);
 //   "ctx/crashreporterservice": "Adapter" (CrashReporterServiceConsts::AdapterNames),
