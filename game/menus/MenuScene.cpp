@@ -1,5 +1,6 @@
 #include "game/menus/MenuScene.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -42,8 +43,8 @@ constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
 
 // The palette: readable on both themes' backgrounds.
-constexpr Color kSlate{0.169f, 0.176f, 0.259f};      // 2B2D42
-constexpr Color kInk{0.106f, 0.106f, 0.122f};        // 1B1B1F
+constexpr Color kSlate{0.169f, 0.176f, 0.259f};  // 2B2D42
+constexpr Color kInk{0.106f, 0.106f, 0.122f};    // 1B1B1F
 constexpr Color kPaper{1.0f, 1.0f, 1.0f};
 constexpr Color kGreen{0.275f, 0.655f, 0.345f};      // 46A758
 constexpr Color kBlue{0.243f, 0.557f, 0.871f};       // 3E8EDE
@@ -109,12 +110,19 @@ L* Text(GameObject* parent, std::string name, Vector2 anchor, Vector2 position, 
     return label;
 }
 
-// A rounded button of that colour with a caption (none when empty) in white.
+// The rounded shape for a square element; plain corners for a long one, which the square shape
+// would stretch out of round.
+std::shared_ptr<const Engine::Sprite> ShapeFor(const Shapes& shapes, Vector2 size) {
+    const float ratio = std::max(size.x, size.y) / std::max(1.0f, std::min(size.x, size.y));
+    return ratio < 1.25f ? shapes.rounded : nullptr;
+}
+
+// A button of that colour with a caption (none when empty) in white.
 Engine::Button* MakeButton(const Shapes& shapes, GameObject* parent, std::string name, Vector2 anchor,
                            Vector2 position, Vector2 size, Color color, const std::string& caption,
                            float fontSize) {
     GameObject* o = Element(parent, name, anchor, position, size);
-    Picture(o, color, shapes.rounded);
+    Picture(o, color, ShapeFor(shapes, size));
     auto* button = o->AddComponent<Engine::Button>();
     if (!caption.empty()) {
         Text(o, name + " caption", kCentre, {0.0f, 0.0f}, size, "<b>" + caption + "</b>", fontSize, kPaper);
@@ -134,7 +142,8 @@ Engine::Image* Icon(GameObject* parent, std::string name, Vector2 position, floa
 // The element fades, scales or slides in and out by these settings.
 TransitionController* Transitions(GameObject* o, TransitionType in, TransitionType out, float duration,
                                   Engine::Ease inEase = Engine::Ease::OutQuad,
-                                  SlideTarget inTarget = SlideTarget::Down, SlideTarget outTarget = SlideTarget::Down) {
+                                  SlideTarget inTarget = SlideTarget::Down,
+                                  SlideTarget outTarget = SlideTarget::Down) {
     if (!o->GetComponent<Engine::CanvasGroup>()) {
         o->AddComponent<Engine::CanvasGroup>();
     }
@@ -184,14 +193,16 @@ void BuildLaunchMenu(GameObject* root, const Shapes& shapes) {
 void BuildMainMenu(GameObject* root, const Shapes& shapes) {
     GameObject* o = BeginMenu(root, "MainMenu");
     GameObject* banner = Element(o, "Banner", kTop, {0.0f, -330.0f}, {900.0f, 280.0f});
-    Picture(banner, kSlate, shapes.rounded);
+    Picture(banner, kSlate);
     Text(banner, "Title", kCentre, {0.0f, 0.0f}, {900.0f, 280.0f}, "<b>Tessara</b>", 150.0f, kPaper);
-    Transitions(banner, kFadeSlide, kFadeSlide, 0.4f, Engine::Ease::OutQuad, SlideTarget::Up, SlideTarget::Up);
+    Transitions(banner, kFadeSlide, kFadeSlide, 0.4f, Engine::Ease::OutQuad, SlideTarget::Up,
+                SlideTarget::Up);
 
     GameObject* best = Element(o, "HiScore", kCentre, {0.0f, 300.0f}, {620.0f, 220.0f});
-    Picture(best, kYellow, shapes.rounded);
+    Picture(best, kYellow);
     Text(best, "Caption", kCentre, {0.0f, 55.0f}, {620.0f, 80.0f}, "<b>BEST</b>", 52.0f, kInk);
-    Engine::RichLabel* hiscore = Text(best, "Value", kCentre, {0.0f, -35.0f}, {620.0f, 120.0f}, "0", 96.0f, kInk);
+    Engine::RichLabel* hiscore =
+        Text(best, "Value", kCentre, {0.0f, -35.0f}, {620.0f, 120.0f}, "0", 96.0f, kInk);
     Transitions(best, kFadeScale, kFade, 0.35f, Engine::Ease::OutBack);
 
     Engine::Button* play = MakeButton(shapes, o, "PlayButton", kCentre, {0.0f, -40.0f}, {680.0f, 220.0f},
@@ -203,9 +214,11 @@ void BuildMainMenu(GameObject* root, const Shapes& shapes) {
                                           {330.0f, 180.0f}, kBlue, "SETTINGS", 50.0f);
     Engine::Button* theme =
         MakeButton(shapes, row, "ThemeButton", kCentre, {175.0f, 0.0f}, {330.0f, 180.0f}, kPurple, "", 0.0f);
-    Engine::Image* themeIcon = Icon(theme->gameObject(), "ThemeIcon", {-80.0f, 0.0f}, 120.0f, nullptr);
-    Text(theme->gameObject(), "Caption", kCentre, {60.0f, 0.0f}, {200.0f, 180.0f}, "<b>THEME</b>", 50.0f, kPaper);
-    Transitions(row, kFadeSlide, kFadeSlide, 0.4f, Engine::Ease::OutQuad, SlideTarget::Down, SlideTarget::Down);
+    Engine::Image* themeIcon = Icon(theme->gameObject(), "ThemeIcon", {-105.0f, 0.0f}, 100.0f, nullptr);
+    Text(theme->gameObject(), "Caption", kCentre, {50.0f, 0.0f}, {210.0f, 180.0f}, "<b>THEME</b>", 46.0f,
+         kPaper);
+    Transitions(row, kFadeSlide, kFadeSlide, 0.4f, Engine::Ease::OutQuad, SlideTarget::Down,
+                SlideTarget::Down);
 
     auto* menu = o->AddComponent<MainMenu>();
     menu->playButton = play;
@@ -219,23 +232,27 @@ void BuildMainMenu(GameObject* root, const Shapes& shapes) {
 void BuildInGameMenu(GameObject* root, const Shapes& shapes) {
     GameObject* o = BeginMenu(root, "InGameMenu");
     GameObject* bar = Element(o, "TopBar", kTop, {0.0f, -150.0f}, {1000.0f, 170.0f});
-    Engine::Button* pause =
-        MakeButton(shapes, bar, "PauseButton", kCentre, {-415.0f, 0.0f}, {160.0f, 160.0f}, kSlate, "II", 72.0f);
-    GameObject* scoreBox = Element(bar, "Score", kCentre, {-10.0f, 0.0f}, {420.0f, 160.0f});
-    Picture(scoreBox, kSlate, shapes.rounded)->raycastTarget(false);
-    Engine::RichLabel* score = Text(scoreBox, "Value", kCentre, {0.0f, 0.0f}, {420.0f, 160.0f}, "0", 92.0f, kPaper);
+    Engine::Button* pause = MakeButton(shapes, bar, "PauseButton", kCentre, {-415.0f, 0.0f}, {160.0f, 160.0f},
+                                       kSlate, "II", 72.0f);
+    GameObject* scoreBox = Element(bar, "Score", kCentre, {-55.0f, 0.0f}, {380.0f, 160.0f});
+    Picture(scoreBox, kSlate)->raycastTarget(false);
+    Engine::RichLabel* score =
+        Text(scoreBox, "Value", kCentre, {0.0f, 0.0f}, {380.0f, 160.0f}, "0", 92.0f, kPaper);
     GameObject* bestBox = Element(bar, "HiScore", kCentre, {360.0f, 0.0f}, {280.0f, 160.0f});
-    Picture(bestBox, kYellow, shapes.rounded)->raycastTarget(false);
+    Picture(bestBox, kYellow)->raycastTarget(false);
     Text(bestBox, "Caption", kCentre, {0.0f, 42.0f}, {280.0f, 60.0f}, "<b>BEST</b>", 40.0f, kInk);
-    Engine::RichLabel* hiscore = Text(bestBox, "Value", kCentre, {0.0f, -22.0f}, {280.0f, 90.0f}, "0", 64.0f, kInk);
+    Engine::RichLabel* hiscore =
+        Text(bestBox, "Value", kCentre, {0.0f, -22.0f}, {280.0f, 90.0f}, "0", 64.0f, kInk);
     Transitions(bar, kFadeSlide, kFadeSlide, 0.35f, Engine::Ease::OutQuad, SlideTarget::Up, SlideTarget::Up);
 
-    // The booster: a white button under the pause button whose icon shows the colour it removes.
-    GameObject* booster = Element(o, "Booster", kTop, {-415.0f, -345.0f}, {160.0f, 160.0f});
+    // The booster: a white button below the tray whose icon shows the colour it removes.
+    GameObject* booster = Element(o, "Booster", kBottom, {0.0f, 150.0f}, {170.0f, 170.0f});
     Engine::Button* rewarded = MakeButton(shapes, booster, "RewardedButton", kCentre, {0.0f, 0.0f},
-                                          {160.0f, 160.0f}, kPaper, "", 0.0f);
-    Engine::Image* rewardedIcon = Icon(rewarded->gameObject(), "RewardedIcon", {0.0f, 8.0f}, 96.0f, shapes.rounded);
-    Text(rewarded->gameObject(), "Caption", kCentre, {0.0f, -58.0f}, {160.0f, 40.0f}, "<b>AD</b>", 30.0f, kInk);
+                                          {170.0f, 170.0f}, kSlate, "", 0.0f);
+    Engine::Image* rewardedIcon =
+        Icon(rewarded->gameObject(), "RewardedIcon", {0.0f, 8.0f}, 96.0f, shapes.rounded);
+    Text(rewarded->gameObject(), "Caption", kCentre, {0.0f, -58.0f}, {160.0f, 40.0f}, "<b>VIDEO</b>", 30.0f,
+         kPaper);
     auto* animator = rewardedIcon->gameObject()->AddComponent<Engine::Animator>();
     animator->Pulse(0.8f, 0.12f);
     animator->enabled(false);
@@ -259,16 +276,17 @@ struct PopupFrame {
     GameObject* panel = nullptr;
 };
 
-PopupFrame BeginPopup(GameObject* root, const Shapes& shapes, const char* name, Vector2 panelSize,
-                      const std::string& title, Color backdrop) {
+PopupFrame BeginPopup(GameObject* root, const char* name, Vector2 panelSize, const std::string& title,
+                      Color backdrop) {
     PopupFrame frame;
     frame.menu = BeginMenu(root, name);
     GameObject* background = Stretched(frame.menu, "Background");
     frame.backdrop = Picture(background, backdrop);
     Transitions(background, kFade, kFade, 0.25f);
     frame.panel = Element(frame.menu, "Panel", kCentre, {0.0f, 0.0f}, panelSize);
-    Picture(frame.panel, kPaper, shapes.rounded);
-    Text(frame.panel, "Title", kTop, {0.0f, -110.0f}, {panelSize.x, 140.0f}, "<b>" + title + "</b>", 84.0f, kInk);
+    Picture(frame.panel, kPaper);
+    Text(frame.panel, "Title", kTop, {0.0f, -110.0f}, {panelSize.x, 140.0f}, "<b>" + title + "</b>", 84.0f,
+         kInk);
     Transitions(frame.panel, kFadeSlide, kFadeSlide, 0.35f, Engine::Ease::OutBack, SlideTarget::Down,
                 SlideTarget::Down);
     return frame;
@@ -277,22 +295,24 @@ PopupFrame BeginPopup(GameObject* root, const Shapes& shapes, const char* name, 
 // A square switch of the panel: its icon over its caption.
 Engine::Button* SwitchButton(const Shapes& shapes, GameObject* panel, const char* name, Vector2 position,
                              float size, Color color, const char* caption, Engine::Image** icon) {
-    Engine::Button* button = MakeButton(shapes, panel, name, kCentre, position, {size, size}, color, "", 0.0f);
-    *icon = Icon(button->gameObject(), std::string(name) + " icon", {0.0f, size * 0.12f}, size * 0.42f, nullptr);
+    Engine::Button* button =
+        MakeButton(shapes, panel, name, kCentre, position, {size, size}, color, "", 0.0f);
+    *icon =
+        Icon(button->gameObject(), std::string(name) + " icon", {0.0f, size * 0.12f}, size * 0.42f, nullptr);
     Text(button->gameObject(), "Caption", kCentre, {0.0f, -size * 0.3f}, {size, size * 0.25f},
          std::string("<b>") + caption + "</b>", size * 0.16f, kPaper);
     return button;
 }
 
 void BuildPauseMenu(GameObject* root, const Shapes& shapes) {
-    PopupFrame frame = BeginPopup(root, shapes, "PauseMenu", {860.0f, 1160.0f}, "PAUSED", kDim);
+    PopupFrame frame = BeginPopup(root, "PauseMenu", {860.0f, 1160.0f}, "PAUSED", kDim);
     GameObject* panel = frame.panel;
-    Engine::Button* resume =
-        MakeButton(shapes, panel, "ResumeButton", kCentre, {0.0f, 270.0f}, {660.0f, 160.0f}, kGreen, "RESUME", 70.0f);
-    Engine::Button* retry =
-        MakeButton(shapes, panel, "RetryButton", kCentre, {0.0f, 80.0f}, {660.0f, 160.0f}, kBlue, "RETRY", 70.0f);
-    Engine::Button* home =
-        MakeButton(shapes, panel, "HomeButton", kCentre, {0.0f, -110.0f}, {660.0f, 160.0f}, kSlate, "HOME", 70.0f);
+    Engine::Button* resume = MakeButton(shapes, panel, "ResumeButton", kCentre, {0.0f, 270.0f},
+                                        {660.0f, 160.0f}, kGreen, "RESUME", 70.0f);
+    Engine::Button* retry = MakeButton(shapes, panel, "RetryButton", kCentre, {0.0f, 80.0f}, {660.0f, 160.0f},
+                                       kBlue, "RETRY", 70.0f);
+    Engine::Button* home = MakeButton(shapes, panel, "HomeButton", kCentre, {0.0f, -110.0f}, {660.0f, 160.0f},
+                                      kSlate, "HOME", 70.0f);
     Engine::Image* soundIcon = nullptr;
     Engine::Image* themeIcon = nullptr;
     Engine::Image* hapticIcon = nullptr;
@@ -300,8 +320,8 @@ void BuildPauseMenu(GameObject* root, const Shapes& shapes) {
         SwitchButton(shapes, panel, "SoundButton", {-230.0f, -365.0f}, 200.0f, kSlate, "SOUND", &soundIcon);
     Engine::Button* theme =
         SwitchButton(shapes, panel, "ThemeButton", {0.0f, -365.0f}, 200.0f, kPurple, "THEME", &themeIcon);
-    Engine::Button* haptic =
-        SwitchButton(shapes, panel, "HapticButton", {230.0f, -365.0f}, 200.0f, kSlate, "HAPTICS", &hapticIcon);
+    Engine::Button* haptic = SwitchButton(shapes, panel, "HapticButton", {230.0f, -365.0f}, 200.0f, kSlate,
+                                          "HAPTICS", &hapticIcon);
 
     auto* menu = frame.menu->AddComponent<PauseMenu>();
     menu->backgroundImage = frame.backdrop;
@@ -320,17 +340,17 @@ void BuildPauseMenu(GameObject* root, const Shapes& shapes) {
 }
 
 void BuildSettingsMenu(GameObject* root, const Shapes& shapes) {
-    PopupFrame frame = BeginPopup(root, shapes, "SettingsMenu", {860.0f, 1060.0f}, "SETTINGS", kDim);
+    PopupFrame frame = BeginPopup(root, "SettingsMenu", {860.0f, 940.0f}, "SETTINGS", kDim);
     GameObject* panel = frame.panel;
     Engine::Image* soundIcon = nullptr;
     Engine::Image* hapticIcon = nullptr;
     Engine::Button* sound =
-        SwitchButton(shapes, panel, "SoundButton", {-170.0f, 190.0f}, 280.0f, kSlate, "SOUND", &soundIcon);
+        SwitchButton(shapes, panel, "SoundButton", {-170.0f, 120.0f}, 280.0f, kSlate, "SOUND", &soundIcon);
     Engine::Button* haptic =
-        SwitchButton(shapes, panel, "HapticButton", {170.0f, 190.0f}, 280.0f, kSlate, "HAPTICS", &hapticIcon);
-    Engine::Button* privacy = MakeButton(shapes, panel, "PrivacyPolicyButton", kCentre, {0.0f, -70.0f},
+        SwitchButton(shapes, panel, "HapticButton", {170.0f, 120.0f}, 280.0f, kSlate, "HAPTICS", &hapticIcon);
+    Engine::Button* privacy = MakeButton(shapes, panel, "PrivacyPolicyButton", kCentre, {0.0f, -115.0f},
                                          {620.0f, 150.0f}, kBlue, "PRIVACY", 64.0f);
-    Engine::Button* support = MakeButton(shapes, panel, "SupportButton", kCentre, {0.0f, -250.0f},
+    Engine::Button* support = MakeButton(shapes, panel, "SupportButton", kCentre, {0.0f, -290.0f},
                                          {620.0f, 150.0f}, kGreen, "CONTACT US", 64.0f);
     Engine::Button* close =
         MakeButton(shapes, panel, "CloseButton", kTop, {340.0f, -90.0f}, {120.0f, 120.0f}, kRed, "X", 64.0f);
@@ -351,12 +371,12 @@ void BuildSettingsMenu(GameObject* root, const Shapes& shapes) {
 void BuildCreditsMenu(GameObject* root, const Shapes& shapes) {
     GameObject* o = BeginMenu(root, "CreditsMenu");
     GameObject* backdrop = Stretched(o, "Background");
-    Picture(backdrop, Color{0.106f, 0.106f, 0.122f, 0.94f});
+    Picture(backdrop, Color{0.106f, 0.106f, 0.122f, 0.97f});
     auto* background = backdrop->AddComponent<Engine::Button>();
     Transitions(backdrop, kFade, kFade, 0.25f);
     // The text rises through the screen from below: it lies outside the transition elements.
-    Engine::Label* credits = Text<Engine::Label>(o, "Credits", kCentre, {0.0f, 0.0f}, {960.0f, 1100.0f}, "",
-                                                 60.0f, kPaper);
+    Engine::Label* credits =
+        Text<Engine::Label>(o, "Credits", kCentre, {0.0f, 0.0f}, {960.0f, 1100.0f}, "", 60.0f, kPaper);
     credits->wordWrap(true);
     Engine::Button* back =
         MakeButton(shapes, o, "BackButton", kBottom, {0.0f, 170.0f}, {420.0f, 150.0f}, kBlue, "BACK", 64.0f);
@@ -377,7 +397,9 @@ MenuScene::Objects MenuScene::Build(Engine::Camera* camera) {
         camera = Engine::Camera::main();
     }
     if (!Engine::EventSystem::current()) {
-        Engine::Scene::Create<Engine::EventSystem>("EventSystem")->gameObject()->AddComponent<PixelDragThresholdFix>();
+        Engine::Scene::Create<Engine::EventSystem>("EventSystem")
+            ->gameObject()
+            ->AddComponent<PixelDragThresholdFix>();
     }
 
     Objects objects;
