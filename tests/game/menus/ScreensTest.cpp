@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/UI/RectTransform.h"
 #include "framework/core/EventSystem/EventDispatcher.h"
 #include "framework/core/Infra/ApplicationInfo.h"
 #include "game/menus/CreditsMenu.h"
@@ -534,6 +536,39 @@ TEST_F(ScreensTest, TheLaunchMenuIsPresentedFirstAndTheMainMenuAfterTheLoad) {
     EXPECT_EQ(requests[0].menu, "LaunchMenu");
     EXPECT_EQ(requests[1].menu, "MainMenu");
     EXPECT_FALSE(Menu<LaunchMenu>().gameObject()->activeSelf());
+}
+
+// Fingers on the screen, through the UI's event system, as the window's player presses.
+class TapTest : public ScreensTest {
+protected:
+    // Down and up at the middle of the button on screen.
+    void Tap(const Engine::Ref<Engine::Button>& button) {
+        ASSERT_TRUE(button);
+        const auto corners = button->gameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners();
+        Engine::Vector3 middle = (corners[0] + corners[2]) * 0.5f;
+        const Engine::Vector3 screen = Engine::Camera::main()->WorldToScreenPoint(middle);
+        game.touch().Down({screen.x, screen.y});
+        game.Step(2);
+        game.touch().Up();
+        game.Step(2);
+    }
+};
+
+TEST_F(TapTest, PlayThenPauseThenHomeOnScreen) {
+    Tap(Menu<MainMenu>().playButton);
+    EXPECT_EQ(Current(), "InGameMenu");
+    ASSERT_TRUE(game.StepUntil([] { return Contexts::sharedInstance().game().hasGameSession(); }, 10));
+    game.Step(kTransitionFrames);
+    Tap(Menu<InGameMenu>().pause);
+    EXPECT_EQ(Top(), "PauseMenu");
+    game.Step(kTransitionFrames);
+    Tap(Menu<PauseMenu>().homeButton);
+    EXPECT_EQ(Current(), "MainMenu");
+    EXPECT_EQ(Top(), "");
+    game.Step(kTransitionFrames);
+    EXPECT_FALSE(Contexts::sharedInstance().game().hasGameSession());
+    EXPECT_FALSE(Menu<InGameMenu>().gameObject()->activeSelf());
+    EXPECT_FALSE(Menu<PauseMenu>().gameObject()->activeSelf());
 }
 
 }  // namespace
