@@ -135,10 +135,9 @@ bool InGameMenu::CanOfferBooster() const {
     if (!board) {
         return false;
     }
-    for (const GameEntity* block : gameContext_->GetEntities(GameMatcher::AllOf({GameMatcher::Block(),
-                                                                                 GameMatcher::ParentGrid()})
-                                                                 .NoneOf({GameMatcher::RemovedFromGrid(),
-                                                                          GameMatcher::Destroyed()}))) {
+    for (const GameEntity* block :
+         gameContext_->GetEntities(GameMatcher::AllOf({GameMatcher::Block(), GameMatcher::ParentGrid()})
+                                       .NoneOf({GameMatcher::RemovedFromGrid(), GameMatcher::Destroyed()}))) {
         if (block->parentGrid().value.Get() == board && (!block->hasHealth() || block->health().value > 0)) {
             return true;
         }

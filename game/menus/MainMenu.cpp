@@ -2,10 +2,10 @@
 
 #include "base/Text.h"
 #include "engine/Resources.h"
+#include "game/menus/InGameMenu.h"
 #include "game/menus/MenuFeedback.h"
 #include "game/menus/MenuSystem/MenuManager.h"
 #include "game/menus/SettingsMenu.h"
-#include "game/menus/InGameMenu.h"
 #include "game/menus/ThemeIcon.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"

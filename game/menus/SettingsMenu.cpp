@@ -99,8 +99,8 @@ void SettingsMenu::OnPrivacyPolicy() {
 void SettingsMenu::OnSupport() {
     MenuFeedback::Sound(Constants::Audio::UI_TAP);
     MenuFeedback::UiEvent("contact_us", *this);
-    using Corvane::Framework::Services::User::IUserService;
     using Corvane::Framework::Core::Infra::ApplicationInfo;
+    using Corvane::Framework::Services::User::IUserService;
     auto user = GameServices::Find<IUserService>();
     const std::string link = SupportMailLink(GameLinks::SupportMailAddress(), GameLinks::SupportMailSubject(),
                                              user ? user->GetUserId() : std::string(),
