@@ -10,6 +10,7 @@
 #include "engine/UrlOpener.h"
 #include "framework/haptic/HapticsLibrary.h"
 #include "framework/haptic/IHapticsLibrary.h"
+#include "game/menus/InGameMenu.h"
 #include "game/menus/MenuSystem/MenuManager.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
