@@ -114,8 +114,8 @@ TEST_F(ScreensSoakTest, RandomPressesAndDropsKeepTheMenusSound) {
         }
         step(1 + static_cast<int>(random() % 20));
     }
-    EXPECT_GT(presses, 50);
-    EXPECT_GT(drops, 50);
+    EXPECT_GT(presses, kFrames / 400);
+    EXPECT_GT(drops, kFrames / 400);
     const std::size_t errors =
         game.log().Count(Engine::LogType::Error) + game.log().Count(Engine::LogType::Exception);
     if (errors != errorsBefore) {
