@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "game/app/Main.h"
-#include "game/menus/MenuManagerStandIn.h"
+#include "game/menus/MenuScene.h"
 #include "game/rules/Constants.h"
 
 GameScene::Objects GameScene::Build() {
@@ -15,7 +15,7 @@ GameScene::Objects GameScene::Build() {
     objects.camera = cameraObject->AddComponent<Engine::Camera>();
     objects.camera->orthographicSize(Constants::Game::BASE_CAMERA_ORTOGRAPHIC_SIZE);
 
-    objects.menuManager = Engine::Scene::Create<MenuManagerStandIn>("Menus");
+    objects.menuManager = Corvane::MenuSystem::MenuScene::Build(objects.camera).manager;
 
     Engine::GameObject* mainObject = Engine::Scene::CreateObject("Main");
     objects.main = mainObject->AddComponent<Main>();

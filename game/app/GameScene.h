@@ -4,7 +4,9 @@ namespace Engine {
 class Camera;
 }
 class Main;
-class MenuManagerStandIn;
+namespace Corvane::MenuSystem {
+class MenuManager;
+}
 
 // The game's one scene, as the engine's editor would have laid it out: the main camera, the menu
 // manager and Main, made on the current player. Main wakes at once (it fills the service
@@ -13,11 +15,12 @@ class GameScene {
 public:
     struct Objects {
         Engine::Camera* camera = nullptr;
-        MenuManagerStandIn* menuManager = nullptr;
+        Corvane::MenuSystem::MenuManager* menuManager = nullptr;
         Main* main = nullptr;
     };
 
     // The main camera: object "Main Camera", tagged "MainCamera", at (0, 0, -10), orthographic size
-    // 10.3. The menu manager: object "Menus". Main: object "Main", with the menu manager set.
+    // 10.3. The menus with their manager (MenuScene): object "Menus", seen through that camera. Main:
+    // object "Main", with the menu manager set.
     static Objects Build();
 };

@@ -10,7 +10,7 @@
 #include "game/app/GameController.h"
 #include "game/app/Services/GameServicesStartup.h"
 #include "game/app/Settings/ContextInitializer.h"
-#include "game/menus/MenuManagerStandIn.h"
+#include "game/menus/MenuSystem/MenuManager.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
 #include "game/model/Player/PlayerContext.h"
@@ -176,20 +176,30 @@ void Main::Restart() {
     });
 }
 
+void Main::menuManager(Corvane::MenuSystem::MenuManager* manager) {
+    menuManager_ = manager;
+}
+
+Corvane::MenuSystem::MenuManager* Main::menuManager() const {
+    return menuManager_.As<Corvane::MenuSystem::MenuManager>();
+}
+
 void Main::Present(std::string_view menu, bool waitAnimationEnd) {
-    if (!menuManager_) {
+    Corvane::MenuSystem::MenuManager* manager = menuManager();
+    if (!manager) {
         Engine::Debug::LogWarning("No menu manager: " + std::string(menu) + " is not presented");
         return;
     }
-    menuManager_->Present(menu, waitAnimationEnd);
+    manager->Present(menu, waitAnimationEnd);
 }
 
 void Main::Close(std::string_view menu) {
-    if (!menuManager_) {
+    Corvane::MenuSystem::MenuManager* manager = menuManager();
+    if (!manager) {
         Engine::Debug::LogWarning("No menu manager: " + std::string(menu) + " is not closed");
         return;
     }
-    menuManager_->Close(menu);
+    manager->Close(menu);
 }
 
 void Main::OnApplicationPause(bool paused) {

@@ -11,7 +11,9 @@ class GameController;
 class InputController;
 class GameContext;
 class PlayerContext;
-class MenuManagerStandIn;
+namespace Corvane::MenuSystem {
+class MenuManager;
+}
 
 // The scene behaviour that starts the game: it fills the service settings when it is created,
 // starts the services when it starts, and once they are up builds the object "Game" with the
@@ -24,8 +26,8 @@ public:
     static Main* Instance();
 
     // The scene's menu manager, set while the scene is built.
-    void menuManager(MenuManagerStandIn* manager) { menuManager_ = manager; }
-    MenuManagerStandIn* menuManager() const { return menuManager_; }
+    void menuManager(Corvane::MenuSystem::MenuManager* manager);
+    Corvane::MenuSystem::MenuManager* menuManager() const;
     // The object "Game", its controller and its touch input while they live.
     Engine::GameObject* game() const { return game_.Get(); }
     GameController* gameController() const;
@@ -61,7 +63,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    MenuManagerStandIn* menuManager_ = nullptr;
+    Engine::Ref<Engine::Behaviour> menuManager_;  // the MenuManager
     Engine::Ref<Engine::GameObject> game_;
     Engine::Ref<Engine::Behaviour> gameController_;
     Engine::Ref<Engine::Behaviour> inputController_;

@@ -2,7 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "framework/core/Context/Context.h"
+#include "game/menus/GameLinks.h"
 #include "game/menus/MenuSystem/MenuManager.h"
 #include "game/menus/PopupFeedback.h"
 #include "game/rules/Constants.h"
@@ -11,10 +11,7 @@
 namespace Corvane::MenuSystem {
 
 std::string RateUsPopup::StoreLink() {
-    const Base::Value value =
-        Framework::Core::Context::Context::GetInstance().GetData(SettingsContext, StoreLinkKey);
-    const std::string* link = value.TryGet<std::string>();
-    return link ? *link : std::string();
+    return GameLinks::StoreLink();
 }
 
 void RateUsPopup::InitBeforeEnable() {
@@ -62,8 +59,8 @@ void RateUsPopup::OnApprove() {
     PopupFeedback::Sound(Constants::Audio::PLAY);
     const std::string link = StoreLink();
     if (link.empty()) {
-        Engine::Debug::LogWarning(std::string("The settings give no ") + SettingsContext + "/" +
-                                  StoreLinkKey + ": the store page is not opened");
+        Engine::Debug::LogWarning(std::string("The settings give no ") + GameLinks::Context + "/" +
+                                  GameLinks::StoreLinkKey + ": the store page is not opened");
     } else if (!Engine::Application::OpenURL(link)) {
         // The engine has logged why.
         Engine::Debug::LogWarning("The store page could not be opened");

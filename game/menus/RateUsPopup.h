@@ -15,11 +15,6 @@ namespace Corvane::MenuSystem {
 // outcomes send the same "rate_us_popup" event. Its background follows the theme.
 class RateUsPopup final : public Menu, public IThemeListener {
 public:
-    // Where the store page link is kept in the configuration store (a text, from the settings
-    // section of the same name).
-    static constexpr const char* SettingsContext = "GameLinks";
-    static constexpr const char* StoreLinkKey = "StoreLink";
-
     // Scene data.
     Engine::Ref<Engine::Button> approveButton;
     Engine::Ref<Engine::Button> declineButton;

@@ -17,7 +17,6 @@
 #include "framework/crash/CrashReporterServiceConsts.h"
 #include "framework/crash/ICrashReporterAdapterOptions.h"
 #include "game/app/Settings/ServiceSettings.h"
-#include "game/menus/RateUsPopup.h"
 #include "game/rules/Attribution/AttributionManager.h"
 
 namespace {
@@ -220,6 +219,13 @@ void ContextInitializer::Initialize() {
             s.Object<AudioGroupList>("audio_group_list", "object of text lists", IsTextList));
     }
     {
+        const Section s("GameLinks");
+        ContextDataBuilder data = builder.BeginContext(s.name());
+        Put(data, "SupportMailAddress", s.Text("SupportMailAddress"));
+        Put(data, "SupportMailSubject", s.Text("SupportMailSubject"));
+        Put(data, "StoreLink", s.Text("StoreLink"));
+    }
+    {
         const Section s(ServiceSettings::SecretContext);
         ContextDataBuilder data = builder.BeginContext(s.name());
         if (std::optional<std::string> secret = ServiceSettings::HashSecretCode()) {
@@ -244,12 +250,6 @@ void ContextInitializer::Initialize() {
             data.PutData(CrashReporterServiceConsts::Context::KeyAdapterOptions,
                          std::shared_ptr<ICrashReporterAdapterOptions>(std::move(options)), false);
         }
-    }
-    {
-        const Section s(Corvane::MenuSystem::RateUsPopup::SettingsContext);
-        ContextDataBuilder data = builder.BeginContext(s.name());
-        Put(data, Corvane::MenuSystem::RateUsPopup::StoreLinkKey,
-            s.Text(Corvane::MenuSystem::RateUsPopup::StoreLinkKey));
     }
     // The ad networks' identifiers, last, through the ad service's own builder (which keeps an
     // entry already in the store). An identifier the settings leave out is not written.

@@ -27,12 +27,13 @@
 //   "ctx/abservice": "testimplementationpolicy" (int: 0 Weak, 1 Strict);
 //   "AudioService": "audio_data_list" (AudioDataList), "audio_delay_offset_dictionary"
 //       (AudioDelayOffsets), "audio_group_list" (AudioGroupList);
+//   "GameLinks": "SupportMailAddress", "SupportMailSubject" (already URL-encoded), "StoreLink"
+//       (std::string: the addresses the menus open);
 //   "GDPRClientService": "HashSecretCode" (std::string, from the deployment only; left out with a
 //       warning when it sets none), "RollbackTimeScaleValue" (float);
 //   "ctx/crashreporterservice": "Adapter" (CrashReporterServiceConsts::AdapterNames),
 //       "AdapterOptions" (std::shared_ptr<ICrashReporterAdapterOptions>, a
 //       CrashReporterSdkAdapterOptions with the settings' "ApiKey").
-//   "GameLinks": "StoreLink" (std::string, the store page the rate-us prompt opens).
 // Last, the ad networks' identifiers (the nine getters below) go to the context "AdsContext" through
 // the ad service's context builder: AdMob, AppLovin, Fyber, Smaato, InMobi, ironSource, Vungle, the
 // engine's ad network, then the Facebook placement text split at each comma (no trimming).

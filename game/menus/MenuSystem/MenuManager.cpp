@@ -91,7 +91,14 @@ const MenuManager::Entry* MenuManager::FindEntry(std::string_view className) con
     return nullptr;
 }
 
+void MenuManager::Announce(Request::Kind kind, std::string_view menu, bool waitAnimationEnd) {
+    if (!requested_.Empty()) {
+        requested_.Invoke(Request{kind, std::string(menu), waitAnimationEnd});
+    }
+}
+
 void MenuManager::Present(std::string_view menu, bool waitAnimationEnd) {
+    Announce(Request::Kind::Present, menu, waitAnimationEnd);
     const Entry* entry = FindEntry(menu);
     if (!entry) {
         Engine::Debug::Log("No menu " + std::string(menu) + " under the menu manager: nothing is presented");
@@ -103,6 +110,7 @@ void MenuManager::Present(std::string_view menu, bool waitAnimationEnd) {
 }
 
 void MenuManager::Close(std::string_view menu) {
+    Announce(Request::Kind::Close, menu, false);
     const Entry* entry = FindEntry(menu);
     if (!entry) {
         Engine::Debug::Log("No menu " + std::string(menu) + " under the menu manager: nothing is closed");

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Event.h"
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
 #include "game/menus/MenuSystem/Menu.h"
@@ -31,14 +32,32 @@ public:
 // current one's disappear appears only if it is still the current menu by then.
 class MenuManager final : public Engine::Behaviour {
 public:
+    // One call of Present or Close, by class name, as it was asked (whether or not it found a menu).
+    struct Request {
+        enum class Kind { Present, Close };
+        Kind kind = Kind::Present;
+        std::string menu;
+        bool waitAnimationEnd = false;
+        bool operator==(const Request&) const = default;
+    };
+
+    // Raised at the start of every Present and Close, before the menu is looked up.
+    Base::Event<const Request&>& requested() { return requested_; }
+
     template <class T>
     void Present(bool waitAnimationEnd) {
+        if (!requested_.Empty()) {
+            Announce(Request::Kind::Present, ClassNameOf(typeid(T)), waitAnimationEnd);
+        }
         if (Menu* menu = Find<T>()) {
             PresentMenu(menu, waitAnimationEnd);
         }
     }
     template <class T>
     void Close() {
+        if (!requested_.Empty()) {
+            Announce(Request::Kind::Close, ClassNameOf(typeid(T)), false);
+        }
         if (Menu* menu = Find<T>()) {
             CloseMenu(menu);
         }
@@ -112,12 +131,14 @@ private:
     // The menu's entry by class name; nullptr when there is none.
     const Entry* FindEntry(std::string_view className) const;
     void CollectMenus();
+    void Announce(Request::Kind kind, std::string_view menu, bool waitAnimationEnd);
     void PresentMenu(Menu* menu, bool waitAnimationEnd);
     void CloseMenu(Menu* menu);
 
     Engine::Ref<Menu> currentMenu_;
     std::vector<Entry> menus_;
     std::list<Engine::Ref<Menu>> popups_;
+    Base::Event<const Request&> requested_;
 };
 
 }  // namespace Corvane::MenuSystem

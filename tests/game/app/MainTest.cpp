@@ -26,7 +26,7 @@
 namespace {
 
 using namespace GameTestSupport;
-using Request = MenuManagerStandIn::Request;
+using Request = GameTestSupport::GameHarness::MenuRequest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

@@ -28,7 +28,7 @@ using namespace GameTestSupport;
 using Corvane::Framework::Core::Context::Context;
 using Corvane::Framework::Core::Services::Base::ServiceDependency;
 using Corvane::Framework::Core::Services::Base::ServiceLocator;
-using Request = MenuManagerStandIn::Request;
+using Request = GameTestSupport::GameHarness::MenuRequest;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

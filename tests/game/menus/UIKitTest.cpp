@@ -36,7 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
-using Request = MenuManagerStandIn::Request;
+using Request = GameTestSupport::GameHarness::MenuRequest;
 
 TimeSpan Span(std::chrono::milliseconds value) {
     return value;

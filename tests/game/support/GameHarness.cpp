@@ -67,6 +67,10 @@ GameScene::Objects GameHarness::Boot() {
     scene_ = GameScene::Build();
     main_ = scene_.main;
     menus_ = scene_.menuManager;
+    if (scene_.menuManager) {
+        scene_.menuManager->requested().Add(
+            [this](const MenuRequest& request) { menuRequests_.push_back(request); });
+    }
     return scene_;
 }
 
@@ -122,12 +126,6 @@ std::vector<std::string> GameHarness::SoundsPlayed() const {
         }
     }
     return names;
-}
-
-const std::vector<MenuManagerStandIn::Request>& GameHarness::MenuRequests() const {
-    static const std::vector<MenuManagerStandIn::Request> none;
-    const MenuManagerStandIn* menus = menus_.Get();
-    return menus ? menus->requests() : none;
 }
 
 IPersistencyService& GameHarness::db() {

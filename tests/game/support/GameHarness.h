@@ -19,7 +19,7 @@
 #include "game/app/GameScene.h"
 #include "game/app/Main.h"
 #include "game/app/Services/GameServiceSlots.h"
-#include "game/menus/MenuManagerStandIn.h"
+#include "game/menus/MenuSystem/MenuManager.h"
 #include "game/model/Contexts.h"
 #include "game/rules/Analytics/AnalyticsGameUtils.h"
 #include "tests/game/support/RecordingHapticsLibrary.h"
@@ -95,8 +95,11 @@ public:
     std::vector<std::string> SoundsPlayed() const;
     // The haptic patterns played through the haptics library.
     RecordingHapticsLibrary& haptics() { return *haptics_; }
-    // The requests to the menu manager (none once it is gone).
-    const std::vector<MenuManagerStandIn::Request>& MenuRequests() const;
+    // Every Present and Close asked of the scene's menu manager since Boot, in order.
+    using MenuRequest = Corvane::MenuSystem::MenuManager::Request;
+    const std::vector<MenuRequest>& MenuRequests() const { return menuRequests_; }
+    // The scene's menu manager while it lives.
+    Corvane::MenuSystem::MenuManager* menuManager() const { return menus_.Get(); }
     // The game's analytics calls.
     const std::vector<AnalyticsGameUtils::Call>& AnalyticsCalls() const { return *analytics_; }
     // The persistence service (the persisted keys); fails the test when it is not registered.
@@ -118,7 +121,8 @@ private:
     std::unique_ptr<Engine::TouchInjector> touch_;
     GameScene::Objects scene_;
     Engine::Ref<Main> main_;
-    Engine::Ref<MenuManagerStandIn> menus_;
+    Engine::Ref<Corvane::MenuSystem::MenuManager> menus_;
+    std::vector<MenuRequest> menuRequests_;
 };
 
 // A fixture with a fresh harness per test.

@@ -55,6 +55,8 @@ TEST_F(ViewRenderTest, EachCellShowsItsBlocksThemeColourOrTheTileColour) {
     for (int i = 0; i < 6; ++i) {
         ASSERT_NE(factory.CreateBlock(board, "normal_block", {i, i}, i % 4), nullptr);
     }
+    // The board alone: the main menu that the start presents stands over the middle of the screen.
+    game->FindObject("Menus")->SetActive(false);
     game->Step(30);  // the views are made, placed, and the placed animations have ended
 
     const std::filesystem::path file = dir.Path() / "board.png";

@@ -111,11 +111,13 @@ inline int Profiles(Contexts& contexts) {
 }
 
 // The player entities made from a save or a new game: every one but the listener entities the
-// views and the camera register on (a theme listener alone).
+// views, the camera and the menus register on (theme and level-score listeners alone).
 inline int SaveEntities(Contexts& contexts) {
     int n = 0;
     for (PlayerEntity* e : contexts.player().GetEntities()) {
-        if (!(e->hasThemeListener() && e->componentCount() == 1)) {
+        // The views' and the menus' listener registrations are no part of a save.
+        const int listeners = int(e->hasThemeListener()) + int(e->hasLevelScoresListener());
+        if (listeners == 0 || e->componentCount() > listeners) {
             ++n;
         }
     }

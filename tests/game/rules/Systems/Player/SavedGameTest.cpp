@@ -21,7 +21,7 @@
 namespace {
 
 using GameTestSupport::GameHarness;
-using MenuRequest = MenuManagerStandIn::Request;
+using MenuRequest = GameTestSupport::GameHarness::MenuRequest;
 using PlayerTest::Level;
 using PlayerTest::TrayPiece;
 using ::testing::ElementsAre;

@@ -1,0 +1,191 @@
+// The screens as the window shows them, read back from offscreen screenshots of the whole game.
+// With TESSARA_SHOTS_DIR set, every screenshot is kept there too.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/sdl/SdlPlatform.h"
+#include "game/menus/CreditsMenu.h"
+#include "game/menus/InGameMenu.h"
+#include "game/menus/LaunchMenu.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/PauseMenu.h"
+#include "game/menus/SettingsMenu.h"
+#include "game/rules/Services/GameServices.h"
+#include "game/rules/Services/ThemeDataService.h"
+#include "tests/engine/sdl/SdlTestSupport.h"
+#include "tests/game/menus/ScreensTestSupport.h"
+
+namespace {
+
+using namespace Corvane::MenuSystem;
+using Engine::Color32;
+using SdlTest::Near;
+
+constexpr int kTransitionFrames = 40;
+
+class ScreensScreenshotTest : public ScreensSupport::ScreensFixture {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ScreensFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        Engine::WindowSettings settings;
+        settings.width = GameTestSupport::GameHarness::kScreenWidth;
+        settings.height = GameTestSupport::GameHarness::kScreenHeight;
+        settings.offscreen = true;
+        ASSERT_TRUE(platform.Open(game.player(), settings));
+        game.Step();  // one frame drawn
+    }
+    void TearDown() override {
+        platform.Close();
+        ScreensFixture::TearDown();
+    }
+
+    SdlTest::Picture Shot(const std::string& name) {
+        const std::filesystem::path file = dir.Path() / name;
+        EXPECT_TRUE(platform.screenshots().Capture(file));
+        if (const char* keep = std::getenv("TESSARA_SHOTS_DIR")) {
+            std::error_code ignored;
+            std::filesystem::create_directories(keep, ignored);
+            std::filesystem::copy_file(file, std::filesystem::path(keep) / name,
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        return SdlTest::Picture(file);
+    }
+    template <class T>
+    T& Menu() {
+        return *manager()->Get<T>();
+    }
+    // The screen rectangle of an element (x and y from the lower left).
+    struct Box {
+        float xMin, yMin, xMax, yMax;
+        bool Contains(float x, float y, float margin) const {
+            return x >= xMin - margin && x <= xMax + margin && y >= yMin - margin && y <= yMax + margin;
+        }
+    };
+    Box ScreenBox(const Engine::Behaviour& element) {
+        const auto* rect = element.gameObject()->GetComponent<Engine::RectTransform>();
+        const auto corners = rect->GetWorldCorners();
+        Box box{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const Engine::Vector3& corner : corners) {
+            const Engine::Vector3 p = Engine::Camera::main()->WorldToScreenPoint(corner);
+            box.xMin = std::min(box.xMin, p.x);
+            box.yMin = std::min(box.yMin, p.y);
+            box.xMax = std::max(box.xMax, p.x);
+            box.yMax = std::max(box.yMax, p.y);
+        }
+        return box;
+    }
+    Color32 Theme(Engine::Color ThemeData::*colour) {
+        return Color32(GameServices::GetService<ThemeDataService>()->GetCurrentThemeData().get()->*colour);
+    }
+    void ExpectPixel(const SdlTest::Picture& shot, float x, float y, Color32 expected, const char* what) {
+        const Color32 got = shot.At(x, y);
+        EXPECT_TRUE(Near(got, expected, 4))
+            << what << ": " << SdlTest::Text(got) << " instead of " << SdlTest::Text(expected);
+    }
+
+    Engine::Sdl::SdlPlatform platform;
+    TestSupport::TempDir dir;
+};
+
+TEST_F(ScreensScreenshotTest, TheLaunchTitleDrawsInsideItsLabel) {
+    manager()->Present<LaunchMenu>(false);
+    game.Step(kTransitionFrames);
+    const SdlTest::Picture shot = Shot("launch.png");
+    ASSERT_TRUE(shot.valid());
+    const Color32 slate(43, 45, 66);
+    ExpectPixel(shot, 20, 20, slate, "the launch background");
+    Engine::GameObject* name = game.FindObject("Name");
+    ASSERT_NE(name, nullptr);
+    const Box box = ScreenBox(*name->GetComponent<Engine::RichLabel>());
+    // The title is the only white on the screen.
+    const SdlTest::Found white =
+        SdlTest::Find(shot, [](Color32 c) { return c.r > 240 && c.g > 240 && c.b > 240; });
+    ASSERT_GT(white.count, 500) << "the title is drawn";
+    EXPECT_TRUE(box.Contains(white.xMin, white.yMin, 1.0f) && box.Contains(white.xMax, white.yMax, 1.0f))
+        << "white from (" << white.xMin << ", " << white.yMin << ") to (" << white.xMax << ", " << white.yMax
+        << ") outside the label (" << box.xMin << ", " << box.yMin << ") - (" << box.xMax << ", " << box.yMax
+        << ")";
+    EXPECT_GT(white.width(), (box.xMax - box.xMin) * 0.3f) << "a readable size";
+}
+
+TEST_F(ScreensScreenshotTest, TheMainMenuStandsOnTheThemesBackgroundAndFollowsATheme) {
+    const SdlTest::Picture light = Shot("main-light.png");
+    ASSERT_TRUE(light.valid());
+    ExpectPixel(light, 20, 960, Theme(&ThemeData::backgroundColor), "the light background beside the menu");
+    // The high score box in yellow, the play button in green.
+    const Box play = ScreenBox(*Menu<MainMenu>().playButton);
+    ExpectPixel(light, (play.xMin + play.xMax) / 2, play.yMin + 12, Color32(70, 167, 88), "the play button");
+
+    Menu<MainMenu>().themeButton->onClick().Invoke();
+    game.Step(kTransitionFrames);
+    const SdlTest::Picture dark = Shot("main-dark.png");
+    EXPECT_EQ(Contexts::sharedInstance().player().theme().current, "DarkTheme");
+    ExpectPixel(dark, 20, 960, Theme(&ThemeData::backgroundColor), "the dark background beside the menu");
+    EXPECT_FALSE(Near(light.At(20, 960), dark.At(20, 960), 30));
+}
+
+TEST_F(ScreensScreenshotTest, TheInGameScreenLeavesTheBoardVisible) {
+    ASSERT_TRUE(StartGame());
+    game.Step(30);
+    const SdlTest::Picture shot = Shot("in-game.png");
+    ASSERT_TRUE(shot.valid());
+    // The middle of the screen is the board's, not the menu's.
+    const Color32 middle = shot.At(540, 960);
+    const Color32 slate(43, 45, 66);
+    EXPECT_FALSE(Near(middle, slate, 10));
+    const Box score = ScreenBox(*Menu<InGameMenu>().score);
+    EXPECT_GT(score.yMin, 1920 * 0.8f) << "the score stands at the top";
+    ExpectPixel(shot, score.xMin + 8, (score.yMin + score.yMax) / 2, slate, "the score's box");
+}
+
+TEST_F(ScreensScreenshotTest, ThePauseMenuTintsItsBackgroundOnAThemeEvent) {
+    ASSERT_TRUE(StartGame());
+    manager()->Present<PauseMenu>(false);
+    game.Step(kTransitionFrames);
+    (void)Shot("pause.png");
+    Menu<PauseMenu>().themeButton->onClick().Invoke();
+    game.Step(kTransitionFrames);
+    const SdlTest::Picture shot = Shot("pause-dark.png");
+    ASSERT_TRUE(shot.valid());
+    // The dark theme's popup colour, 0.3 more transparent, over its background.
+    const auto theme = GameServices::GetService<ThemeDataService>()->GetCurrentThemeData();
+    Engine::Color tint = theme->popupBackgroundColor;
+    tint.a -= 0.3f;
+    const Engine::Color under = theme->backgroundColor;
+    const Color32 expected(Engine::Color(tint.r * tint.a + under.r * (1 - tint.a),
+                                         tint.g * tint.a + under.g * (1 - tint.a),
+                                         tint.b * tint.a + under.b * (1 - tint.a), 1.0f));
+    ExpectPixel(shot, 20, 960, expected, "the tinted background");
+    EXPECT_TRUE(Near(shot.At(150, 960), Color32(255, 255, 255), 4)) << "the panel";
+}
+
+TEST_F(ScreensScreenshotTest, SettingsAndCreditsShowOverTheMainMenu) {
+    manager()->Present<SettingsMenu>(false);
+    game.Step(kTransitionFrames);
+    const SdlTest::Picture settings = Shot("settings.png");
+    ASSERT_TRUE(settings.valid());
+    const Box support = ScreenBox(*Menu<SettingsMenu>().supportButton);
+    ExpectPixel(settings, support.xMin + 30, support.yMin + 12, Color32(70, 167, 88), "the contact button");
+
+    Menu<SettingsMenu>().closeButton->onClick().Invoke();
+    game.Step(kTransitionFrames);
+    manager()->Present<CreditsMenu>(false);
+    game.Step(kTransitionFrames + 360);  // six seconds into the rise
+    const SdlTest::Picture credits = Shot("credits.png");
+    const SdlTest::Found white =
+        SdlTest::Find(credits, [](Color32 c) { return c.r > 230 && c.g > 230 && c.b > 230; });
+    EXPECT_GT(white.count, 500) << "the credits text is on screen";
+}
+
+}  // namespace
