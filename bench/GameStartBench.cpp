@@ -25,11 +25,14 @@
 #include "engine/Screen.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "game/app/GameScene.h"
+#include "game/app/Main.h"
 #include "game/app/Settings/ServiceSettings.h"
 #include "game/data/GameData.h"
-#include "game/menus/MenuManagerStandIn.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MenuSystem/MenuManager.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
+#include "game/rules/Constants.h"
 #include "game/rules/EntityService.h"
 
 namespace {
@@ -75,8 +78,8 @@ public:
         return platform_.Open(*player_, settings);
     }
 
-    // The scene as the program builds it, its stand-in playing in place of the screens.
-    void Build() { GameScene::Build().menuManager->autoPlay(true); }
+    // The scene as the program builds it.
+    void Build() { GameScene::Build(); }
 
     // Whether the first game is on screen: its board and a full tray exist (their views are made
     // in the frame that makes them, and drawn at its end).
@@ -96,8 +99,16 @@ public:
 
     // Steps until the first game is on screen: the frames it took, or -1 after 300.
     int StepUntilPlaying() {
+        bool played = false;
         for (int frames = 1; frames <= 300; ++frames) {
             Step();
+            // The player presses Play as soon as the main menu shows.
+            Main* main = Main::Instance();
+            if (!played && main && main->menuManager() &&
+                dynamic_cast<Corvane::MenuSystem::MainMenu*>(main->menuManager()->GetPresentingMenu())) {
+                played = true;
+                main->Play(Constants::Game::DEFAULT_LEVEL);
+            }
             if (Playing()) {
                 return frames;
             }

@@ -26,12 +26,11 @@ VoiceId RecordingAudioOutput::Play(const std::shared_ptr<const AudioClip>& clip,
 }
 
 RecordingAudioOutput::VoiceState* RecordingAudioOutput::Find(VoiceId id) {
-    for (VoiceState& v : voices_) {
-        if (v.id == id) {
-            return &v;
-        }
+    // Ids are handed out in order from 1 and voices are never dropped: the id is the place.
+    if (id == kNoVoice || id > voices_.size()) {
+        return nullptr;
     }
-    return nullptr;
+    return &voices_[static_cast<std::size_t>(id - 1)];
 }
 
 const RecordingAudioOutput::VoiceState* RecordingAudioOutput::voice(VoiceId id) const {

@@ -26,7 +26,6 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "framework/app/Services/Compliance/EngineComplianceListenerService.h"
 #include "game/app/GameScene.h"
-#include "game/menus/MenuManagerStandIn.h"
 #include "game/model/Contexts.h"
 
 namespace {
@@ -151,8 +150,7 @@ int main(int argc, char** argv) {
     // The engine's analytics stay off until the player's consent is known.
     Corvane::Framework::Core::App::Services::Compliance::EngineComplianceListenerService::
         DisableAutoInitialization();
-    // Until the game has its screens, the menu manager's stand-in plays in their place.
-    GameScene::Build().menuManager->autoPlay(true);
+    GameScene::Build();
     player.Run();
     platform.Close();
     // The player has quit and destroyed every object, the system tree with them: nothing holds

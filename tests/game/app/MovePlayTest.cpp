@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -22,6 +23,8 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "game/menus/FailedPopup.h"
+#include "game/menus/MenuSystem/MenuManager.h"
 #include "framework/core/EventSystem/EventDispatcher.h"
 #include "game/model/Animation/AnimationContext.h"
 #include "game/model/Config/ConfigContext.h"
@@ -33,6 +36,7 @@
 #include "game/rules/Constants.h"
 #include "game/rules/EntityService.h"
 #include "game/rules/IMain.h"
+#include "game/rules/Menus.h"
 #include "game/rules/Services/GameServices.h"
 #include "tests/game/support/GameFakes.h"
 #include "tests/game/rules/Systems/Player/PlayerTestSupport.h"
@@ -483,6 +487,8 @@ std::size_t CountObjects() {
 void Soak(std::uint32_t seed, int drops) {
     PlayedGame play;
     ASSERT_TRUE(play.Start());
+    // Start-up's own lines (services without their back ends here).
+    play.harness.log().Clear();
     std::mt19937 random(seed);
     auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
@@ -542,28 +548,100 @@ void Soak(std::uint32_t seed, int drops) {
         }
     };
 
+    int moves = 0;
+    int games = 1;
     for (int drop = 0; drop < drops && !::testing::Test::HasFatalFailure(); ++drop) {
         if (play.game().hasGameSession() && play.session().isGameEnded) {
-            IMain::Instance()->Restart();
+            moves += play.session().movesCount;
+            ++games;
+            // The player taps the game-over popup's retry.
+            Corvane::MenuSystem::MenuManager* menus = play.harness.main().menuManager();
+            ASSERT_TRUE(play.harness.StepUntil(
+                [&] { return dynamic_cast<Corvane::MenuSystem::FailedPopup*>(menus->GetPresentingPopup()); }, 60));
+            static_cast<Corvane::MenuSystem::FailedPopup*>(menus->GetPresentingPopup())->retryButton->onClick().Invoke();
+            expected = 0;
+            blocksPlacedSeen = 0;
+            ASSERT_TRUE(play.harness.StepUntil(
+                [&] {
+                    return play.Ready() && !play.session().isGameEnded;
+                },
+                120))
+                << "ready " << play.Ready() << ", popup "
+                << (menus->GetPresentingPopup() ? typeid(*menus->GetPresentingPopup()).name() : "none") << ", menu "
+                << (menus->GetPresentingMenu() ? typeid(*menus->GetPresentingMenu()).name() : "none");
+        }
+        if (Corvane::MenuSystem::MenuManager* menus = play.harness.main().menuManager();
+            menus && menus->GetPresentingPopup() && !(play.game().hasGameSession() && play.session().isGameEnded)) {
+            // A touch opened the pause menu (or a popup from it): the player closes it again.
+            for (const char* popup : {Menus::CreditsMenu, Menus::SettingsMenu, Menus::PauseMenu, Menus::RateUsPopup,
+                                      Menus::ClearColorRewardedPopup, Menus::GenericPopup}) {
+                if (menus->GetPresentingPopup()) {
+                    menus->Close(popup);
+                }
+            }
+            ASSERT_TRUE(play.harness.StepUntil([&] { return menus->GetPresentingPopup() == nullptr; }, 120))
+                << typeid(*menus->GetPresentingPopup()).name() << " stays open at drop " << drop;
+        }
+        if (play.game().boardEntity() == nullptr) {
+            // A touch landed on the game-over popup's close (or the pause button's way home): back
+            // at the main menu, the player starts a new game.
+            if (play.game().hasGameSession()) {
+                moves += play.session().movesCount;
+            }
+            ++games;
+            IMain::Instance()->Play(Constants::Game::DEFAULT_LEVEL);
             expected = 0;
             blocksPlacedSeen = 0;
             ASSERT_TRUE(play.harness.StepUntil([&] { return play.Ready() && !play.session().isGameEnded; }, 120));
         }
+        auto stepAll = [&] {
+            while (!play.harness.touch().done()) {
+                play.harness.Step();
+                check(drop);
+            }
+        };
         std::vector<GameEntity*> pieces = play.Pieces();
         Engine::Vector3 start(uniform(-6.0f, 6.0f), uniform(-10.0f, 10.0f), 0.0f);
-        if (!pieces.empty() && chance(85)) {
-            start = WorldOf(*pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)]);
-        }
         Engine::Vector3 target(uniform(-6.0f, 6.0f), uniform(-10.0f, 10.0f), 0.0f);
-        if (chance(80)) {
+        GameEntity* aimed = nullptr;
+        if (!pieces.empty() && chance(85)) {
+            aimed = pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+            start = WorldOf(*aimed);
+        }
+        std::vector<IntVector2> fits;
+        if (aimed && chance(60)) {
             const auto& grid = play.board().grid().array;
-            GameEntity* tile = play.TileAt({std::uniform_int_distribution<int>(0, grid.width() - 1)(random),
-                                            std::uniform_int_distribution<int>(0, grid.height() - 1)(random)});
-            if (tile) {
-                target = WorldOf(*tile) - Engine::Vector3(0.25f, 2.0f, 0.0f);
+            for (int x = 0; x < grid.width(); ++x) {
+                for (int y = 0; y < grid.height(); ++y) {
+                    if (play.Fits(*aimed, {x, y})) {
+                        fits.emplace_back(x, y);
+                    }
+                }
             }
         }
-        play.harness.touch().DownAtWorld(start);
+        if (!fits.empty()) {
+            // Aimed: picked, held a moment (the held piece sits at the finger plus its shift), then
+            // carried so that its first block lies over a cell where it fits.
+            const IntVector2 cell = fits[std::uniform_int_distribution<std::size_t>(0, fits.size() - 1)(random)];
+            play.harness.touch().DownAtWorld(start).Hold(2);
+            stepAll();
+            if (play.game().selectedEntity() == aimed && play.TileAt(cell)) {
+                const IntVector2 first = PlayedGame::Cells(*aimed).front();
+                const Engine::Vector3 shift = WorldOf(*aimed) - start;
+                target = WorldOf(*play.TileAt(cell)) - shift -
+                         aimed->grid().array(first.x(), first.y())->position().value;
+            }
+        } else {
+            if (chance(80)) {
+                const auto& grid = play.board().grid().array;
+                GameEntity* tile = play.TileAt({std::uniform_int_distribution<int>(0, grid.width() - 1)(random),
+                                                std::uniform_int_distribution<int>(0, grid.height() - 1)(random)});
+                if (tile) {
+                    target = WorldOf(*tile) - Engine::Vector3(0.25f, 2.0f, 0.0f);
+                }
+            }
+            play.harness.touch().DownAtWorld(start);
+        }
         const int frames = std::uniform_int_distribution<int>(1, 8)(random);
         for (int i = 1; i <= frames; ++i) {
             play.harness.touch().MoveToWorld(start + (target - start) * (static_cast<float>(i) / frames));
@@ -574,16 +652,21 @@ void Soak(std::uint32_t seed, int drops) {
             play.harness.touch().Hold(std::uniform_int_distribution<int>(0, 3)(random)).DownAtWorld(target).Up();
         }
         const int idle = std::uniform_int_distribution<int>(0, 12)(random);
-        while (!play.harness.touch().done()) {
-            play.harness.Step();
-            check(drop);
-        }
+        stepAll();
         for (int i = 0; i < idle; ++i) {
             play.harness.Step();
             check(drop);
         }
     }
     Corvane::Framework::Core::EventSystem::EventDispatcher::RemoveEventListener("turn_completed", *listener);
+    if (play.game().hasGameSession()) {
+        moves += play.session().movesCount;
+    }
+    ::testing::Test::RecordProperty("moves", moves);
+    ::testing::Test::RecordProperty("games", games);
+    // The random play really plays: most drops aimed at the board land, and games end.
+    EXPECT_GT(moves, drops / 4) << games << " games";
+    EXPECT_GT(games, drops / 200) << moves << " moves";
     EXPECT_THAT(play.harness.log().Lines(Engine::LogType::Error), ::testing::IsEmpty());
     EXPECT_THAT(play.harness.log().Lines(Engine::LogType::Exception), ::testing::IsEmpty());
 }

@@ -24,6 +24,8 @@
 #include "engine/Math/Color.h"
 #include "engine/sdl/SdlTexture.h"
 #include "game/model/Game/GameContext.h"
+#include "game/rules/Constants.h"
+#include "game/rules/IMain.h"
 #include "game/rules/Services/GameServices.h"
 #include "game/rules/Services/ThemeDataService.h"
 #include "tests/game/support/GameHarness.h"
@@ -223,11 +225,18 @@ struct Expected {
     int blocks = 0;
 };
 
-Expected ModelOfTheFirstGame(int frames) {
+// A game started on the default level and saved, its data folder copied to `data` for the
+// program, which resumes it at its start.
+Expected ModelOfASavedGame(const fs::path& data) {
     GameTestSupport::GameHarness game;
     Expected expected;
-    game.Boot().menuManager->autoPlay(true);
-    game.Step(frames);
+    if (!game.BootAndStart()) {
+        ADD_FAILURE() << "the game did not start";
+        return expected;
+    }
+    game.Step();
+    IMain::Instance()->Play(Constants::Game::DEFAULT_LEVEL);
+    game.Step(60);
     GameContext& context = game.contexts().game();
     EXPECT_TRUE(context.isBoard());
     Engine::Camera* camera = Engine::Camera::main();
@@ -239,7 +248,7 @@ Expected ModelOfTheFirstGame(int frames) {
     const std::shared_ptr<const ThemeData> theme = themes->GetCurrentThemeData();
     GameEntity* board = context.boardEntity();
     const Engine::Vector3 origin = board->position().value;
-    float top = -1e9f;
+    float right = -1e9f;
     float left = 1e9f;
     for (GameEntity* tile : context.GetEntities(GameMatcher::Tile())) {
         if (tile->isDestroyed() || !tile->hasGridPosition()) {
@@ -247,7 +256,7 @@ Expected ModelOfTheFirstGame(int frames) {
         }
         EXPECT_TRUE(tile->canCollide()) << "a tile of the first game is dimmed";
         const Engine::Vector3 world = origin + tile->position().value;
-        top = std::max(top, world.y);
+        right = std::max(right, world.x);
         left = std::min(left, world.x);
         const IntVector2 cell = tile->gridPosition().value;
         const std::string where = "cell (" + std::to_string(cell.x()) + ", " + std::to_string(cell.y()) + ")";
@@ -263,16 +272,24 @@ Expected ModelOfTheFirstGame(int frames) {
         }
     }
     EXPECT_EQ(camera->backgroundColor(), theme->backgroundColor);
-    // Above the board's top row, and in the margin left of its middle.
-    expected.points.push_back({camera->WorldToScreenPoint(Engine::Vector3(origin.x, top + 1.5f, 0.0f)),
-                               theme->backgroundColor, "the background above the board"});
+    // In the margins left and right of the board's middle (the in-game screen's bar lies above it).
+    expected.points.push_back({camera->WorldToScreenPoint(Engine::Vector3(right + 0.75f, origin.y, 0.0f)),
+                               theme->backgroundColor, "the background right of the board"});
     expected.points.push_back({camera->WorldToScreenPoint(Engine::Vector3(left - 0.75f, origin.y, 0.0f)),
                                theme->backgroundColor, "the background left of the board"});
+    GameServices::DataProvider()->SaveGame();
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    fs::copy(game.dataFolder(), data, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec) << "cannot copy the saved game: " << ec.message();
     return expected;
 }
 
+// A saved game resumes at the program's start: the screenshot shows its board under the in-game
+// screen.
 TEST_F(TessaraProgramTest, TheScreenshotShowsTheBoardWhereTheModelLaysItOut) {
-    constexpr int kFrames = 60;
+    constexpr int kFrames = 120;
+    const Expected expected = ModelOfASavedGame(dir.Path() / "data");
     const fs::path shot = dir.Path() / "shot.png";
     // A relative file: written from the program's working folder.
     const ChildRun run = Tessara({"--frames", std::to_string(kFrames), "--screenshot", "shot.png"});
@@ -281,7 +298,6 @@ TEST_F(TessaraProgramTest, TheScreenshotShowsTheBoardWhereTheModelLaysItOut) {
     ASSERT_TRUE(picture.valid()) << "no PNG at " << shot;
     EXPECT_EQ(picture.width() * 16, picture.height() * 9) << "the window is a phone's upright 9:16";
 
-    const Expected expected = ModelOfTheFirstGame(kFrames);
     ASSERT_EQ(expected.points.size(), 102u) << "a 10 x 10 board and two background points";
     EXPECT_GT(expected.blocks, 0) << "the level lays blocks on the board";
     const float scale = static_cast<float>(picture.width()) / GameTestSupport::GameHarness::kScreenWidth;

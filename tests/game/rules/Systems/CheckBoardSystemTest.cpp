@@ -142,7 +142,7 @@ TEST(CheckBoardSystemTest, GameOverEndsTheSessionShowsThePopupAndAnAdDropsTheSav
         EXPECT_EQ(game.session().endType, "lose");
         EXPECT_TRUE(game.session().isGameEnded);
         EXPECT_THAT(Since(game.harness.MenuRequests(), menus),
-                    ElementsAre(MenuManagerStandIn::Request{MenuManagerStandIn::Request::Kind::Present,
+                    ElementsAre(Corvane::MenuSystem::MenuManager::Request{Corvane::MenuSystem::MenuManager::Request::Kind::Present,
                                                             Menus::FailedPopup, false}));
         EXPECT_THAT(Since(game.adManager->calls, ads), ElementsAre("ShowInterstitialWithRules"));
         EXPECT_THAT(game.SavedLevels(), IsEmpty());
@@ -187,7 +187,7 @@ TEST(CheckBoardSystemTest, ALostGameIsNotResumedAtTheNextLaunch) {
     relaunch.Step(3);
     bool mainMenu = false;
     bool inGame = false;
-    for (const MenuManagerStandIn::Request& r : relaunch.MenuRequests()) {
+    for (const Corvane::MenuSystem::MenuManager::Request& r : relaunch.MenuRequests()) {
         mainMenu = mainMenu || r.menu == Menus::MainMenu;
         inGame = inGame || r.menu == Menus::InGameMenu;
     }

@@ -195,8 +195,8 @@ public:
     // How often the menu was presented.
     int Presented(const char* menu) const {
         int n = 0;
-        for (const MenuManagerStandIn::Request& r : harness.MenuRequests()) {
-            n += r.kind == MenuManagerStandIn::Request::Kind::Present && r.menu == menu ? 1 : 0;
+        for (const Corvane::MenuSystem::MenuManager::Request& r : harness.MenuRequests()) {
+            n += r.kind == Corvane::MenuSystem::MenuManager::Request::Kind::Present && r.menu == menu ? 1 : 0;
         }
         return n;
     }
