@@ -234,7 +234,14 @@ ConsentStatus ComplianceService::GetGDPRConsentStatus() {
 }
 
 bool ComplianceService::IsGDPRApplies() {
-    return Util::IsEEAUser(std::string_view(_currentLocale));
+    if (_currentLocale.empty()) {
+        return Util::IsEEAUser(std::string_view(_currentLocale));  // refuses it
+    }
+    if (_currentLocale != _eeaCheckedLocale) {
+        _eeaCheckedLocale = _currentLocale;
+        _eeaCheckedResult = Util::IsEEAUser(std::string_view(_currentLocale));
+    }
+    return _eeaCheckedResult;
 }
 
 bool ComplianceService::IsCCPADenied() {
@@ -545,7 +552,7 @@ void ComplianceService::UnsubscribeDialogEvents() {
 bool ComplianceService::BuildDialogQueue(bool tosAccepted, ConsentStatus gdprStatus, bool legalAmended) {
     const bool noticeNeeded = !tosAccepted || _originalLocale.empty();
     bool gdprNeeded = false;
-    if (Util::IsEEAUser(std::string_view(_currentLocale))) {
+    if (IsGDPRApplies()) {
         const bool showedOnce = _persistenceService->GetBool(Keys::ConsentShowedOnce, false);
         const bool changed = isAdNetworksChanged();
         const bool visible = changed || (gdprStatus == ConsentStatus::NoResponse && !showedOnce);

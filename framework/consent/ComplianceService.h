@@ -198,6 +198,9 @@ private:
     std::string _originalLocale;
     std::string _currentLocale;
     std::vector<std::string> _amendedLegalVersions;
+    // The EEA test of the last locale asked about, which the consent queries ask often.
+    std::string _eeaCheckedLocale;
+    bool _eeaCheckedResult = false;
 
     HandlerList _onBootChecksCompleted;
     HandlerList _onCCPAConsentChanged;

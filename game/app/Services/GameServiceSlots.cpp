@@ -5,6 +5,7 @@
 #include "framework/attribution/QNDLAttributionService.h"
 #include "framework/audio/AudioService.h"
 #include "framework/compliance/Core/Compliance/QNDLCoreComplianceService.h"
+#include "framework/consent/ComplianceService.h"
 #include "framework/consent/OFAC/OFACIntegrationService.h"
 #include "framework/crash/CrashReporterService.h"
 #include "framework/haptic/VibrationLibraryHapticAdapter.h"
@@ -28,6 +29,10 @@ GameServiceSlots GameServiceSlots::Default() {
             Corvane::Framework::Core::App::Services::Compliance::EngineComplianceListenerService>();
     slots.Framework.AttributionService = Svc::Attribution::QNDLAttributionService::Factory();
     slots.Framework.InstrumentsService = [] { return Svc::Instruments::InstrumentsService::Create(); };
+    slots.Framework.ComplianceService =
+        [](Svc::Compliance::ComplianceServiceConsts::DeleteDataFromDevice onDelete) {
+            return std::make_shared<Svc::Compliance::ComplianceService>(std::move(onDelete));
+        };
     slots.SocialNetwork = [] {
         return std::make_shared<Svc::SocialNetwork::Facebook::FacebookService>(std::nullopt, std::nullopt,
                                                                                false);
