@@ -453,9 +453,14 @@ protected:
         return false;
     }
     // Registers the fakes and the service (which starts), with the dialogs subscribed to.
-    void Boot() {
+    // Over the in-memory store unless given another persistence service.
+    void Boot(std::shared_ptr<Corvane::Framework::Services::Persistence::IPersistencyService> persistence =
+                  nullptr) {
         ServiceBatch batch;
-        batch.Add<Corvane::Framework::Services::Persistence::IPersistencyService>(store);
+        batch.Add<Corvane::Framework::Services::Persistence::IPersistencyService>(
+            persistence
+                ? persistence
+                : std::shared_ptr<Corvane::Framework::Services::Persistence::IPersistencyService>(store));
         batch.Add<Corvane::Framework::Services::User::IUserService>(user);
         batch.Add<Analytics::IAnalyticsService>(analytics);
         batch.Add<Corvane::Framework::Services::Instruments::IInstrumentsService>(instruments);
