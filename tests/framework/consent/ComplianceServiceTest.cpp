@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Scene.h"
 #include "engine/Templates.h"
+#include "engine/UI/CanvasScaler.h"
 #include "framework/consent/PolicyAcceptedTime.h"
 #include "framework/consent/UI/PrivacySettingsDialog.h"
 #include "framework/consent/Util.h"
@@ -466,6 +468,34 @@ TEST_F(ComplianceBootTest, MovingIntoTheEeaWhilePausedAsksForConsentOnResume) {
     Controller().HideDialogWithConsentResult(true);
     Step(2);
     EXPECT_EQ(events, (Lines{"boot(NoResponse)", "gdpr(Accept)"})) << "the boot does not complete again";
+}
+
+TEST_F(ComplianceBootTest, TheResumeCheckSurvivesASceneChange) {
+    Returning("en_US");
+    Boot();
+    Step(2);
+    Engine::Scene::LoadScene("Next");
+    Step(2);
+    ASSERT_TRUE(Engine::Scene::Find("ApplicationPauseNotifier")) << "found or made again after the change";
+    *locale = "it_IT";
+    player.Pause(true);
+    player.Pause(false);
+    EXPECT_EQ(store->GetString(Keys::LastLocale, ""), "it_IT") << "the resume check still runs";
+    EXPECT_EQ(store->GetString(Keys::OriginalLocale, ""), "en_US");
+    // The canvas went with the scene; the privacy settings make a new one.
+    EXPECT_FALSE(service->GetDialogController());
+    service->ShowPrivacyPolicySettings();
+    EXPECT_EQ(Current(), DialogType::PrivacySettings);
+}
+
+TEST_F(ComplianceBootTest, AWideScreenGetsTheLandscapeCanvas) {
+    Engine::Screen::SetSize(1920, 1080);
+    Boot();
+    Step();
+    auto* scaler = Controller().gameObject()->GetComponent<Engine::CanvasScaler>();
+    ASSERT_TRUE(scaler);
+    EXPECT_EQ(scaler->referenceResolution(), Engine::Vector2(1920, 1080));
+    EXPECT_EQ(Current(), DialogType::Notice);
 }
 
 // The funnel of each dialog.
