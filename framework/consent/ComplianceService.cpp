@@ -235,7 +235,7 @@ ConsentStatus ComplianceService::GetGDPRConsentStatus() {
 
 bool ComplianceService::IsGDPRApplies() {
     if (_currentLocale.empty()) {
-        return Util::IsEEAUser(std::string_view(_currentLocale));  // refuses it
+        return Util::IsEEAUser(std::nullopt);  // not read yet (before Start): the device locale
     }
     if (_currentLocale != _eeaCheckedLocale) {
         _eeaCheckedLocale = _currentLocale;

@@ -915,6 +915,13 @@ TEST_F(ComplianceBootTest, OfflineALinkFromTheNoticeShowsTheErrorAndTheNoticeCom
     EXPECT_EQ(events, (Lines{"boot(NoResponse)"}));
 }
 
+TEST_F(ComplianceBootTest, BeforeItsStartTheEeaQueriesAskTheDeviceLocale) {
+    *locale = "nl_NL";
+    EXPECT_TRUE(service->IsGDPRApplies());
+    *locale = "en_US";
+    EXPECT_FALSE(service->IsGDPRApplies());
+}
+
 TEST_F(ComplianceBootTest, WithoutItsDependenciesTheServiceStaysInert) {
     auto lonely = std::make_shared<ComplianceService>(nullptr, adapter);
     lonely->Awake();
