@@ -4,6 +4,10 @@
 #include <cmark-gfm.h>
 
 #include <memory>
+#include <stdexcept>
+
+#include "base/Text.h"
+#include "framework/core/Infra/ApplicationInfo.h"
 
 #include "framework/consent/Formatters/RichTextFormatter.h"
 
@@ -71,7 +75,40 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+constexpr std::array<std::string_view, 32> kEEACountries = {
+    "BE", "BG", "CZ", "DK", "DE", "EE", "IE", "GR", "ES", "FR", "HR", "IT", "CY", "LV", "LT", "LU",
+    "HU", "MT", "NL", "AT", "PL", "PT", "RO", "SI", "SK", "FI", "SE", "GB", "IS", "LI", "NO", "CH"};
+
+bool IsEEALocale(std::string_view locale) {
+    if (locale.empty()) {
+        throw std::invalid_argument("Locale is not a valid string. (Parameter 'currentLocale')");
+    }
+    const std::size_t first = locale.find('_');
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    std::string_view country = locale.substr(first + 1);
+    country = country.substr(0, country.find('_'));
+    for (std::string_view code : kEEACountries) {
+        if (::Base::EqualsIgnoreCaseAscii(code, country)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::string> Util::EEACountries() {
+    return std::vector<std::string>(kEEACountries.begin(), kEEACountries.end());
+}
+
+bool Util::IsEEAUser(std::optional<std::string_view> currentLocale) {
+    if (!currentLocale) {
+        return IsEEALocale(Core::Infra::ApplicationInfo::CurrentLocale());
+    }
+    return IsEEALocale(*currentLocale);
+}
 
 std::string Util::MarkDownToRichText(std::string_view markdown) {
     const std::unique_ptr<cmark_parser, void (*)(cmark_parser*)> parser(cmark_parser_new(CMARK_OPT_DEFAULT),

@@ -9,6 +9,7 @@
 #include "framework/attribution/QNDLAttributionService.h"
 #include "framework/audio/AudioService.h"
 #include "framework/compliance/Core/Compliance/QNDLCoreComplianceService.h"
+#include "framework/consent/ComplianceService.h"
 #include "framework/consent/OFAC/OFACIntegrationService.h"
 #include "framework/core/Infra/ApplicationInfo.h"
 #include "framework/crash/CrashReporterService.h"
@@ -88,6 +89,10 @@ GameServiceSlots GameServiceSlots::Default() {
             Corvane::Framework::Core::App::Services::Compliance::EngineComplianceListenerService>();
     slots.Framework.AttributionService = Svc::Attribution::QNDLAttributionService::Factory();
     slots.Framework.InstrumentsService = [] { return Svc::Instruments::InstrumentsService::Create(); };
+    slots.Framework.ComplianceService =
+        [](Svc::Compliance::ComplianceServiceConsts::DeleteDataFromDevice onDelete) {
+            return std::make_shared<Svc::Compliance::ComplianceService>(std::move(onDelete));
+        };
     slots.Framework.ABTestService = []() -> std::shared_ptr<Svc::ABTest::IABTestService> {
         if (!ConfigureABTestApi()) {
             Engine::Debug::LogWarning("No A/B test address is set for this build's environment");

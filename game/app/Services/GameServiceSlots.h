@@ -70,9 +70,9 @@ public:
         const Corvane::Framework::Services::ABTest::ABTestEventArgs& args)>
         VariantDataOf;
 
-    // The slots of this build: the user, core compliance, engine compliance listener, attribution
-    // and instruments services and the A/B test service (with its variant reader) of the framework;
-    // the social-network service, the crash reporter,
+    // The slots of this build: the user, core compliance, engine compliance listener, attribution,
+    // instruments and compliance services and the A/B test service (with its variant reader) of the
+    // framework; the social-network service, the crash reporter,
     // the game's attribution service, the audio service, DataProvider, the time and theme data
     // services, the tutorial service, the haptic service and the sanctions check of the game's
     // batches.

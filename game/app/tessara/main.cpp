@@ -25,6 +25,7 @@
 #include "engine/Player.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "framework/app/Services/Compliance/EngineComplianceListenerService.h"
+#include "framework/consent/UI/ComplianceCanvas.h"
 #include "game/app/GameScene.h"
 #include "game/model/Contexts.h"
 
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
     // The engine's analytics stay off until the player's consent is known.
     Corvane::Framework::Core::App::Services::Compliance::EngineComplianceListenerService::
         DisableAutoInitialization();
+    // The consent dialogs of the first start show on the compliance canvas in the game's window.
+    Corvane::Framework::Services::Compliance::UI::ComplianceCanvas::RegisterTemplates();
     GameScene::Build();
     player.Run();
     platform.Close();

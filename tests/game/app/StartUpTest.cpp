@@ -70,11 +70,17 @@ TEST_F(StartUpTest, RunsItsStepsInOrderOverTheFrames) {
     EXPECT_THAT(*fakes.journal, IsEmpty());
     EXPECT_FALSE(game.started());
 
-    // Frame 2: the other tiers, then the game's batches in order, then the game.
+    // Frame 2: the other tiers; the compliance service completes its boot checks (no dialog
+    // without the compliance canvas) and reports it on the next frame.
+    game.Step();
+    EXPECT_THAT(*fakes.journal, IsEmpty());
+    EXPECT_FALSE(game.started());
+
+    // Frame 3: the last tier, then the game's batches in order, then the game.
     game.Step();
     EXPECT_THAT(*fakes.journal,
-                ElementsAre("CrashReporter@2", "Attribution@2", "Audio@2", "DataProvider@2", "Time@2",
-                            "ThemeData@2", "Advertising@2", "AdManager@2", "Tutorial@2", "SanctionsCheck@2"));
+                ElementsAre("CrashReporter@3", "Attribution@3", "Audio@3", "DataProvider@3", "Time@3",
+                            "ThemeData@3", "Advertising@3", "AdManager@3", "Tutorial@3", "SanctionsCheck@3"));
     EXPECT_TRUE(GameServices::Has<Svc::HapticService::HapticService>());
     EXPECT_THAT(fakes.attribution->sent, ElementsAre(AttributionEvent::SessionCount));
     // DataProvider loaded the configuration while it started.
@@ -90,7 +96,7 @@ TEST_F(StartUpTest, RunsItsStepsInOrderOverTheFrames) {
     // The controller starts on the next frame.
     EXPECT_THAT(game.AnalyticsCalls(), IsEmpty());
 
-    // Frame 3: the tree's initialise pass (the player's start: no save, the main menu), then the
+    // Frame 4: the tree's initialise pass (the player's start: no save, the main menu), then the
     // constant analytics payload.
     game.Step();
     EXPECT_THAT(game.AnalyticsCalls(), ElementsAre(AnalyticsGameUtils::Call{"InitializeConstantEvents", {}}));
@@ -103,7 +109,7 @@ TEST_F(StartUpTest, RunsItsStepsInOrderOverTheFrames) {
 
 TEST_F(StartUpTest, WithEverySlotOfLaterServicesEmptyTheGameStillStarts) {
     ASSERT_TRUE(game.BootAndStart(10));
-    EXPECT_EQ(game.frame(), 2);
+    EXPECT_EQ(game.frame(), 3);
     EXPECT_TRUE(GameServices::Has<DataProvider>());
     EXPECT_TRUE(GameServices::Has<Svc::HapticService::HapticService>());
     EXPECT_TRUE(GameServices::Has<Svc::CrashReporter::ICrashReporterService>());
@@ -113,8 +119,11 @@ TEST_F(StartUpTest, WithEverySlotOfLaterServicesEmptyTheGameStillStarts) {
     ASSERT_TRUE(GameServices::Has<IAttributionService>());
     EXPECT_EQ(game.db().GetInt("_AttributionSessionValue", -1), 0);
     EXPECT_EQ(LinesWith(game.log(), "Install attribution event already handled"), 1u);
+    // The social-network service finds the compliance service it needs and starts.
+    EXPECT_TRUE(GameServices::Has<Svc::SocialNetwork::Facebook::IFacebookService>());
+    EXPECT_EQ(LinesWith(game.log(), "its initialisation is skipped"), 0u);
+    EXPECT_EQ(LinesWith(game.log(), "FacebookService"), 0u);
     // Each call that needs an absent service is skipped with one line.
-    EXPECT_EQ(LinesWith(game.log(), "its initialisation is skipped"), 1u);
     EXPECT_EQ(LinesWith(game.log(), "the session-count event is skipped"), 0u);
     EXPECT_EQ(LinesWith(game.log(), "Initialize is skipped"), 1u);
     // The sanctions check needs the analytics service, which the framework's second tier registers.
@@ -155,9 +164,9 @@ TEST_P(SpoiltServiceTest, IsLeftOutWhileTheOthersAndTheCallbackGoOn) {
     ASSERT_TRUE(game.BootAndStart(10));
 
     EXPECT_FALSE(GameServices::Has<IAdManager>());
-    EXPECT_THAT(*fakes.journal, ::testing::IsSupersetOf({"CrashReporter@2", "Attribution@2", "Audio@2",
-                                                         "DataProvider@2", "Time@2", "ThemeData@2",
-                                                         "Advertising@2", "Tutorial@2", "SanctionsCheck@2"}));
+    EXPECT_THAT(*fakes.journal, ::testing::IsSupersetOf({"CrashReporter@3", "Attribution@3", "Audio@3",
+                                                         "DataProvider@3", "Time@3", "ThemeData@3",
+                                                         "Advertising@3", "Tutorial@3", "SanctionsCheck@3"}));
     EXPECT_TRUE(GameServices::Has<ITutorialService>());
     EXPECT_TRUE(GameServices::Has<Svc::OFAC::IOFACIntegrationService>());
     EXPECT_THAT(fakes.attribution->sent, ElementsAre(AttributionEvent::SessionCount));
@@ -199,8 +208,8 @@ TEST_F(StartUpTest, AServiceNeedingALaterOneOfItsBatchGetsItBroughtForward) {
     game.slots().Attribution = [attribution] { return attribution; };
     ASSERT_TRUE(game.BootAndStart(10));
     EXPECT_THAT(*fakes.journal,
-                ElementsAre("CrashReporter@2", "Tutorial@2", "Attribution@2", "Audio@2", "DataProvider@2",
-                            "Time@2", "ThemeData@2", "Advertising@2", "AdManager@2", "SanctionsCheck@2"));
+                ElementsAre("CrashReporter@3", "Tutorial@3", "Attribution@3", "Audio@3", "DataProvider@3",
+                            "Time@3", "ThemeData@3", "Advertising@3", "AdManager@3", "SanctionsCheck@3"));
     EXPECT_EQ(attribution->tutorial.Get(), fakes.tutorial);
     EXPECT_THAT(attribution->sent, ElementsAre(AttributionEvent::SessionCount));
 }
