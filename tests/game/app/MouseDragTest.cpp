@@ -44,8 +44,7 @@ using MouseDragTest = GameTest;
 
 TEST_F(MouseDragTest, TheLeftButtonPicksDragsAndDropsAPiece) {
     ASSERT_TRUE(game.BootAndStart());
-    game.Step();
-    IMain::Instance()->Play(Constants::Game::DEFAULT_LEVEL);
+    ASSERT_TRUE(game.PlayFromMainMenu());
     GameContext& board = game.contexts().game();
     GameEntity* piece = nullptr;
     ASSERT_TRUE(game.StepUntil(

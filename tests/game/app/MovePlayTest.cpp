@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <typeinfo>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -17,15 +16,16 @@
 #include <random>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "framework/core/EventSystem/EventDispatcher.h"
 #include "game/menus/FailedPopup.h"
 #include "game/menus/MenuSystem/MenuManager.h"
-#include "framework/core/EventSystem/EventDispatcher.h"
 #include "game/model/Animation/AnimationContext.h"
 #include "game/model/Config/ConfigContext.h"
 #include "game/model/Game/GameContext.h"
@@ -38,8 +38,8 @@
 #include "game/rules/IMain.h"
 #include "game/rules/Menus.h"
 #include "game/rules/Services/GameServices.h"
-#include "tests/game/support/GameFakes.h"
 #include "tests/game/rules/Systems/Player/PlayerTestSupport.h"
+#include "tests/game/support/GameFakes.h"
 #include "tests/game/support/GameHarness.h"
 
 namespace {
@@ -110,11 +110,10 @@ public:
         if (!harness.BootAndStart()) {
             return false;
         }
-        harness.Step();
-        if (!game().hasGameSession() && !game().hasLoadLevelCommand()) {
-            IMain::Instance()->Play(Constants::Game::DEFAULT_LEVEL);
+        if (!harness.PlayFromMainMenu()) {
+            return false;
         }
-        return harness.StepUntil([this] { return Ready(); }, 60);
+        return harness.StepUntil([this] { return Ready() && OnlyTheInGameScreen(); }, 120);
     }
 
     GameContext& game() { return harness.contexts().game(); }
@@ -137,10 +136,26 @@ public:
         }
         return !Pieces().empty();
     }
+    // The menus have done their transitions: only the in-game screen is up (a touch elsewhere on
+    // the screen reaches the game).
+    bool OnlyTheInGameScreen() {
+        Engine::GameObject* root = harness.FindObject("Menus");
+        if (root == nullptr) {
+            return true;
+        }
+        for (int i = 0; i < root->transform()->childCount(); ++i) {
+            Engine::GameObject* menu = root->transform()->GetChild(i)->gameObject();
+            if (menu->activeSelf() != (menu->name() == "InGameMenu")) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Nothing pending: no command, no animation, no board check or save to come, nothing held.
     bool Quiet() {
         GameContext& g = game();
-        return g.GetEntities(GameMatcher::Execute()).empty() && g.GetEntities(GameMatcher::ExecuteTimer()).empty() &&
+        return g.GetEntities(GameMatcher::Execute()).empty() &&
+               g.GetEntities(GameMatcher::ExecuteTimer()).empty() &&
                g.GetEntities(GameMatcher::CheckBoardCommand()).empty() &&
                harness.contexts().animation().GetEntities(AnimationMatcher::Animation()).empty() &&
                harness.contexts().player().GetEntities(PlayerMatcher::SaveLevelCommand()).empty() &&
@@ -159,8 +174,9 @@ public:
                 pieces.push_back(e);
             }
         }
-        std::sort(pieces.begin(), pieces.end(),
-                  [](GameEntity* a, GameEntity* b) { return a->gridPosition().value.x() < b->gridPosition().value.x(); });
+        std::sort(pieces.begin(), pieces.end(), [](GameEntity* a, GameEntity* b) {
+            return a->gridPosition().value.x() < b->gridPosition().value.x();
+        });
         return pieces;
     }
     GameEntity* TileAt(const IntVector2& cell) {
@@ -224,7 +240,8 @@ public:
                           std::to_string(WorldOf(*game().selectedEntity()).x) + "," +
                           std::to_string(WorldOf(*game().selectedEntity()).y)
                     : std::string("?"));
-        const GameEntity* block = piece.grid().array(Cells(piece).front().x(), Cells(piece).front().y()).Get();
+        const GameEntity* block =
+            piece.grid().array(Cells(piece).front().x(), Cells(piece).front().y()).Get();
         const Engine::Vector3 offset = WorldOf(*block) - start;
         GameEntity* tile = TileAt(cell);
         ASSERT_NE(tile, nullptr);
@@ -298,8 +315,12 @@ TEST(MovePlayTest, DropScoresPlacementAndGroups) {
     const std::vector<Case> cases = {
         {"no group", {}, "piece_1", {1}, {4, 4}, 0},
         {"an L of three", {{{5, 4}, 1}, {{5, 5}, 1}}, "piece_1", {1}, {4, 4}, 3},
-        {"two groups of 3 and 4", {{{2, 4}, 2}, {{1, 4}, 2}, {{5, 4}, 3}, {{6, 4}, 3}, {{7, 4}, 3}}, "piece_2",
-         {2, 3}, {3, 4}, (3 + 6) * 2},
+        {"two groups of 3 and 4",
+         {{{2, 4}, 2}, {{1, 4}, 2}, {{5, 4}, 3}, {{6, 4}, 3}, {{7, 4}, 3}},
+         "piece_2",
+         {2, 3},
+         {3, 4},
+         (3 + 6) * 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,7 +472,8 @@ TEST(MovePlayTest, RelaunchResumesTheSavedDrop) {
     PlayedGame second;
     PlayerTest::StoreSaveBeforeBoot(save);
     ASSERT_TRUE(second.harness.BootAndStart());
-    ASSERT_TRUE(second.harness.StepUntil([&] { return second.Ready(); }, 60)) << "the saved level did not resume";
+    ASSERT_TRUE(second.harness.StepUntil([&] { return second.Ready(); }, 60))
+        << "the saved level did not resume";
     const Snapshot after = snapshot(second);
     EXPECT_EQ(after.cells, before.cells);
     EXPECT_EQ(after.tray, before.tray);
@@ -495,8 +517,8 @@ void Soak(std::uint32_t seed, int drops) {
 
     std::int64_t expected = 0;
     int blocksPlacedSeen = 0;
-    const std::optional<std::string> listener = Corvane::Framework::Core::EventSystem::EventDispatcher::
-        AddEventListener(
+    const std::optional<std::string> listener =
+        Corvane::Framework::Core::EventSystem::EventDispatcher::AddEventListener(
             "turn_completed",
             [&](const std::string&, Corvane::Framework::Core::EventSystem::EventPayload&) {
                 // The groups of this pass are the blocks that carry the cell they were found from.
@@ -557,24 +579,27 @@ void Soak(std::uint32_t seed, int drops) {
             // The player taps the game-over popup's retry.
             Corvane::MenuSystem::MenuManager* menus = play.harness.main().menuManager();
             ASSERT_TRUE(play.harness.StepUntil(
-                [&] { return dynamic_cast<Corvane::MenuSystem::FailedPopup*>(menus->GetPresentingPopup()); }, 60));
-            static_cast<Corvane::MenuSystem::FailedPopup*>(menus->GetPresentingPopup())->retryButton->onClick().Invoke();
+                [&] { return dynamic_cast<Corvane::MenuSystem::FailedPopup*>(menus->GetPresentingPopup()); },
+                60));
+            static_cast<Corvane::MenuSystem::FailedPopup*>(menus->GetPresentingPopup())
+                ->retryButton->onClick()
+                .Invoke();
             expected = 0;
             blocksPlacedSeen = 0;
-            ASSERT_TRUE(play.harness.StepUntil(
-                [&] {
-                    return play.Ready() && !play.session().isGameEnded;
-                },
-                120))
+            ASSERT_TRUE(
+                play.harness.StepUntil([&] { return play.Ready() && !play.session().isGameEnded; }, 120))
                 << "ready " << play.Ready() << ", popup "
-                << (menus->GetPresentingPopup() ? typeid(*menus->GetPresentingPopup()).name() : "none") << ", menu "
+                << (menus->GetPresentingPopup() ? typeid(*menus->GetPresentingPopup()).name() : "none")
+                << ", menu "
                 << (menus->GetPresentingMenu() ? typeid(*menus->GetPresentingMenu()).name() : "none");
         }
         if (Corvane::MenuSystem::MenuManager* menus = play.harness.main().menuManager();
-            menus && menus->GetPresentingPopup() && !(play.game().hasGameSession() && play.session().isGameEnded)) {
+            menus && menus->GetPresentingPopup() &&
+            !(play.game().hasGameSession() && play.session().isGameEnded)) {
             // A touch opened the pause menu (or a popup from it): the player closes it again.
-            for (const char* popup : {Menus::CreditsMenu, Menus::SettingsMenu, Menus::PauseMenu, Menus::RateUsPopup,
-                                      Menus::ClearColorRewardedPopup, Menus::GenericPopup}) {
+            for (const char* popup :
+                 {Menus::CreditsMenu, Menus::SettingsMenu, Menus::PauseMenu, Menus::RateUsPopup,
+                  Menus::ClearColorRewardedPopup, Menus::GenericPopup}) {
                 if (menus->GetPresentingPopup()) {
                     menus->Close(popup);
                 }
@@ -589,10 +614,11 @@ void Soak(std::uint32_t seed, int drops) {
                 moves += play.session().movesCount;
             }
             ++games;
-            IMain::Instance()->Play(Constants::Game::DEFAULT_LEVEL);
+            ASSERT_TRUE(play.harness.PlayFromMainMenu());
             expected = 0;
             blocksPlacedSeen = 0;
-            ASSERT_TRUE(play.harness.StepUntil([&] { return play.Ready() && !play.session().isGameEnded; }, 120));
+            ASSERT_TRUE(
+                play.harness.StepUntil([&] { return play.Ready() && !play.session().isGameEnded; }, 120));
         }
         auto stepAll = [&] {
             while (!play.harness.touch().done()) {
@@ -622,7 +648,8 @@ void Soak(std::uint32_t seed, int drops) {
         if (!fits.empty()) {
             // Aimed: picked, held a moment (the held piece sits at the finger plus its shift), then
             // carried so that its first block lies over a cell where it fits.
-            const IntVector2 cell = fits[std::uniform_int_distribution<std::size_t>(0, fits.size() - 1)(random)];
+            const IntVector2 cell =
+                fits[std::uniform_int_distribution<std::size_t>(0, fits.size() - 1)(random)];
             play.harness.touch().DownAtWorld(start).Hold(2);
             stepAll();
             if (play.game().selectedEntity() == aimed && play.TileAt(cell)) {
@@ -634,8 +661,9 @@ void Soak(std::uint32_t seed, int drops) {
         } else {
             if (chance(80)) {
                 const auto& grid = play.board().grid().array;
-                GameEntity* tile = play.TileAt({std::uniform_int_distribution<int>(0, grid.width() - 1)(random),
-                                                std::uniform_int_distribution<int>(0, grid.height() - 1)(random)});
+                GameEntity* tile =
+                    play.TileAt({std::uniform_int_distribution<int>(0, grid.width() - 1)(random),
+                                 std::uniform_int_distribution<int>(0, grid.height() - 1)(random)});
                 if (tile) {
                     target = WorldOf(*tile) - Engine::Vector3(0.25f, 2.0f, 0.0f);
                 }
@@ -649,7 +677,10 @@ void Soak(std::uint32_t seed, int drops) {
         play.harness.touch().Up();
         if (chance(10)) {
             // Picked again while it flies back (or in the frame of its release).
-            play.harness.touch().Hold(std::uniform_int_distribution<int>(0, 3)(random)).DownAtWorld(target).Up();
+            play.harness.touch()
+                .Hold(std::uniform_int_distribution<int>(0, 3)(random))
+                .DownAtWorld(target)
+                .Up();
         }
         const int idle = std::uniform_int_distribution<int>(0, 12)(random);
         stepAll();

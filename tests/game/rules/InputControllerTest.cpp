@@ -56,7 +56,9 @@ class InputControllerTest : public GameTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.BootAndStart());
-        game.Step();
+        // In the game, where a touch on the board is not on the menus.
+        ASSERT_TRUE(game.PlayFromMainMenu());
+        game.Step(30);
         controller = game.main().inputController();
         ASSERT_NE(controller, nullptr);
     }

@@ -8,12 +8,15 @@
 #include "engine/Backend/Backends.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
+#include "engine/UI/Button.h"
 #include "framework/analytics/AnalyticsSettings.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
 #include "framework/haptic/HapticsLibrary.h"
 #include "game/app/Services/GameServicesStartup.h"
 #include "game/app/Settings/ServiceSettings.h"
 #include "game/data/GameData.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MenuSystem/MenuManager.h"
 
 namespace GameTestSupport {
 
@@ -82,6 +85,26 @@ bool GameHarness::BootAndStart(int maxFrames) {
 bool GameHarness::started() const {
     const Main* main = main_.Get();
     return main && main->gameController() != nullptr;
+}
+
+bool GameHarness::PlayFromMainMenu(int maxFrames) {
+    Corvane::MenuSystem::MainMenu* menu = nullptr;
+    const bool shown = StepUntil(
+        [this, &menu] {
+            const Main* main = main_.Get();
+            if (!main || !main->menuManager()) {
+                return false;
+            }
+            // Its Play button takes presses once the menu has appeared.
+            menu = dynamic_cast<Corvane::MenuSystem::MainMenu*>(main->menuManager()->GetPresentingMenu());
+            return menu && menu->playButton && menu->playButton->IsInteractable() &&
+                   menu->playButton->gameObject()->activeInHierarchy();
+        },
+        maxFrames);
+    if (shown) {
+        menu->playButton->onClick().Invoke();
+    }
+    return shown;
 }
 
 void GameHarness::Step(int frames) {

@@ -61,6 +61,9 @@ public:
     [[nodiscard]] bool BootAndStart(int maxFrames = 10);
     // Whether the game has started (the object "Game" with its controller exists).
     bool started() const;
+    // Steps until the start-up's main menu has appeared (its Play button takes presses), at most
+    // maxFrames frames, then presses it; whether the menu came.
+    [[nodiscard]] bool PlayFromMainMenu(int maxFrames = 60);
 
     // Steps frames of 1/60 s.
     void Step(int frames = 1);

@@ -23,6 +23,7 @@
 #include "engine/Camera.h"
 #include "engine/Math/Color.h"
 #include "engine/sdl/SdlTexture.h"
+#include "framework/consent/ComplianceService.h"
 #include "game/model/Game/GameContext.h"
 #include "game/rules/Constants.h"
 #include "game/rules/IMain.h"
@@ -234,8 +235,10 @@ Expected ModelOfASavedGame(const fs::path& data) {
         ADD_FAILURE() << "the game did not start";
         return expected;
     }
-    game.Step();
-    IMain::Instance()->Play(Constants::Game::DEFAULT_LEVEL);
+    if (!game.PlayFromMainMenu()) {
+        ADD_FAILURE() << "no main menu";
+        return expected;
+    }
     game.Step(60);
     GameContext& context = game.contexts().game();
     EXPECT_TRUE(context.isBoard());
@@ -278,6 +281,12 @@ Expected ModelOfASavedGame(const fs::path& data) {
     expected.points.push_back({camera->WorldToScreenPoint(Engine::Vector3(left - 0.75f, origin.y, 0.0f)),
                                theme->backgroundColor, "the background left of the board"});
     GameServices::DataProvider()->SaveGame();
+    // A returning player who has accepted the terms: no consent notice covers the board.
+    using Compliance = Corvane::Framework::Services::Compliance::ComplianceService;
+    game.db().SetBool(Compliance::Keys::TermsOfServicesStatus, true, true);
+    if (game.db().GetString(Compliance::Keys::OriginalLocale, "").empty()) {
+        game.db().SetString(Compliance::Keys::OriginalLocale, "en-US", true);
+    }
     std::error_code ec;
     fs::create_directories(data, ec);
     fs::copy(game.dataFolder(), data, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);

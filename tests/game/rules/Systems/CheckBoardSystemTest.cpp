@@ -141,9 +141,10 @@ TEST(CheckBoardSystemTest, GameOverEndsTheSessionShowsThePopupAndAnAdDropsTheSav
                     ElementsAre(static_cast<int>(HapticType::MediumImpact)));
         EXPECT_EQ(game.session().endType, "lose");
         EXPECT_TRUE(game.session().isGameEnded);
-        EXPECT_THAT(Since(game.harness.MenuRequests(), menus),
-                    ElementsAre(Corvane::MenuSystem::MenuManager::Request{Corvane::MenuSystem::MenuManager::Request::Kind::Present,
-                                                            Menus::FailedPopup, false}));
+        EXPECT_THAT(
+            Since(game.harness.MenuRequests(), menus),
+            ElementsAre(Corvane::MenuSystem::MenuManager::Request{
+                Corvane::MenuSystem::MenuManager::Request::Kind::Present, Menus::FailedPopup, false}));
         EXPECT_THAT(Since(game.adManager->calls, ads), ElementsAre("ShowInterstitialWithRules"));
         EXPECT_THAT(game.SavedLevels(), IsEmpty());
         EXPECT_THAT(Since(game.harness.SoundsPlayed(), sounds), ElementsAre(c.clip));

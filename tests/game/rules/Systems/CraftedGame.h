@@ -66,7 +66,9 @@ public:
                 ++turnsCompleted;
             },
             false);
-        IMain::Instance()->Play(Constants::Game::DEFAULT_LEVEL);
+        if (!harness.PlayFromMainMenu()) {
+            return false;
+        }
         harness.Step();
         return Settle();
     }

@@ -74,7 +74,7 @@ class TouchPlayTest : public StartedGameTest {
 protected:
     void SetUp() override {
         StartedGameTest::SetUp();
-        IMain::Instance()->Play(Constants::Game::DEFAULT_LEVEL);
+        ASSERT_TRUE(game.PlayFromMainMenu());
         ASSERT_TRUE(game.StepUntil(
             [&] {
                 GameEntity* tray = board().pieceTrayEntity();
@@ -365,6 +365,8 @@ TEST_F(StartedGameTest, TheShiftPutsThePieceAQuarterTileRightAndAboveTheFinger) 
 // are gone at the end of their frame.
 TEST_F(StartedGameTest, InputEntitiesNobodyTakesUpGoAtTheEndOfTheirFrame) {
     ASSERT_FALSE(board().isBoard());
+    // A touch the menus do not take (the main menu covers the screen before a game).
+    OverUi([](Vector3) { return false; });
     game.touch().Down({540.0f, 960.0f}).Hold(1).Up();
     for (int frame = 0; frame < 3; ++frame) {
         const int before = input().creationIndex();
@@ -380,7 +382,7 @@ TEST_F(StartedGameTest, InputEntitiesNobodyTakesUpGoAtTheEndOfTheirFrame) {
     EXPECT_EQ(input().count(), 0);
 
     // With a board the input systems take theirs up; a pinch still goes.
-    IMain::Instance()->Play(Constants::Game::DEFAULT_LEVEL);
+    ASSERT_TRUE(game.PlayFromMainMenu());
     ASSERT_TRUE(game.StepUntil([&] { return board().isBoard(); }, 10));
     input().CreateEntity()->AddInputPinch(-0.25f);
     game.Step();
