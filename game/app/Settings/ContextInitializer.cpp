@@ -236,6 +236,12 @@ void ContextInitializer::Initialize() {
                 ServiceSettings::HashSecretCodeKey + "; the consent API's requests go unsigned");
         }
         Put(data, "RollbackTimeScaleValue", s.Float("RollbackTimeScaleValue"));
+        Put(data, "GDPRSkipConsentApproval", s.Bool("GDPRSkipConsentApproval"));
+        Put(data, "CCPASkipConsentApproval", s.Bool("CCPASkipConsentApproval"));
+        for (const char* key :
+             {"TermsOfServiceUrl", "PrivacyPolicyUrl", "CorvanePrivacyPolicyUrl", "LegalAdsUrl"}) {
+            Put(data, key, s.Text(key));
+        }
     }
     {
         const Section s(CrashReporterServiceConsts::Context::Name);

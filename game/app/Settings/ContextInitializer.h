@@ -30,7 +30,9 @@
 //   "GameLinks": "SupportMailAddress", "SupportMailSubject" (already URL-encoded), "StoreLink"
 //       (std::string: the addresses the menus open);
 //   "GDPRClientService": "HashSecretCode" (std::string, from the deployment only; left out with a
-//       warning when it sets none), "RollbackTimeScaleValue" (float);
+//       warning when it sets none), "RollbackTimeScaleValue" (float), "GDPRSkipConsentApproval"
+//       and "CCPASkipConsentApproval" (bool), the legal pages "TermsOfServiceUrl",
+//       "PrivacyPolicyUrl", "CorvanePrivacyPolicyUrl" and "LegalAdsUrl" (std::string);
 //   "ctx/crashreporterservice": "Adapter" (CrashReporterServiceConsts::AdapterNames),
 //       "AdapterOptions" (std::shared_ptr<ICrashReporterAdapterOptions>, a
 //       CrashReporterSdkAdapterOptions with the settings' "ApiKey").

@@ -104,6 +104,11 @@ TEST_F(ServiceSettingsTest, MainFillsEveryContextWithTheSettingsOfTheGame) {
         {"GameLinks", "SupportMailSubject", Is(std::string("Tessara%20support"))},
         {"GameLinks", "StoreLink", Is(std::string("market://details?id=com.corvane.tessara"))},
         {"GDPRClientService", "RollbackTimeScaleValue", Is(1.0f)},
+        {"GDPRClientService", "GDPRSkipConsentApproval", Is(false)},
+        {"GDPRClientService", "CCPASkipConsentApproval", Is(false)},
+        {"GDPRClientService", "TermsOfServiceUrl",
+         Is(std::string("https://legal.corvane.games/terms-of-service"))},
+        {"GDPRClientService", "LegalAdsUrl", Is(std::string("https://legal.corvane.games/ads"))},
         {"ctx/crashreporterservice", "Adapter", Is(CrashReporterServiceConsts::AdapterNames::Sdk)},
         {"ctx/crashreporterservice", "AdapterOptions",
          [](const Base::Value& v) {
