@@ -9,6 +9,7 @@
 #include "framework/attribution/QNDLAttributionService.h"
 #include "framework/audio/AudioService.h"
 #include "framework/compliance/Core/Compliance/QNDLCoreComplianceService.h"
+#include "framework/consent/Adapters/CorvaneComplianceAdapter.h"
 #include "framework/consent/ComplianceService.h"
 #include "framework/consent/OFAC/OFACIntegrationService.h"
 #include "framework/core/Infra/ApplicationInfo.h"
@@ -23,8 +24,9 @@
 
 namespace {
 
-// The A/B back end's address under the key of its settings section, when it is an HTTPS address.
-std::string ABTestAddress(const nlohmann::ordered_json* section, const char* key) {
+// The address under the key of a settings section, when it is an HTTPS address (what names the
+// address in the warning for one that is not).
+std::string HttpsAddress(const nlohmann::ordered_json* section, const char* key, const char* what) {
     if (!section) {
         return std::string();
     }
@@ -34,7 +36,7 @@ std::string ABTestAddress(const nlohmann::ordered_json* section, const char* key
     }
     std::string url = it->get<std::string>();
     if (!url.empty() && url.rfind("https://", 0) != 0) {
-        Engine::Debug::LogWarning(std::string("The A/B test address ") + key +
+        Engine::Debug::LogWarning(std::string("The ") + what + " address " + key +
                                   " is not an HTTPS address; it is ignored");
         return std::string();
     }
@@ -46,9 +48,9 @@ bool ConfigureABTestApi() {
     namespace ABTest = Corvane::Framework::Services::ABTest;
     const nlohmann::ordered_json* section = ServiceSettings::Section(GameServiceSlots::ABTestApiSettings);
     ABTest::ABTestServiceConsts::Api::SandboxUrl(
-        ABTestAddress(section, GameServiceSlots::ABTestSandboxUrlKey));
+        HttpsAddress(section, GameServiceSlots::ABTestSandboxUrlKey, "A/B test"));
     ABTest::ABTestServiceConsts::Api::ProductionUrl(
-        ABTestAddress(section, GameServiceSlots::ABTestProductionUrlKey));
+        HttpsAddress(section, GameServiceSlots::ABTestProductionUrlKey, "A/B test"));
     return ABTest::ABTestServiceConsts::Api::UrlMappings().contains(
         Corvane::Framework::Core::Infra::ApplicationInfo::Environment());
 }
@@ -91,6 +93,11 @@ GameServiceSlots GameServiceSlots::Default() {
     slots.Framework.InstrumentsService = [] { return Svc::Instruments::InstrumentsService::Create(); };
     slots.Framework.ComplianceService =
         [](Svc::Compliance::ComplianceServiceConsts::DeleteDataFromDevice onDelete) {
+            std::string origin = HttpsAddress(ServiceSettings::Section(ConsentApiSettings),
+                                              ConsentApiOriginKey, "consent API");
+            if (!origin.empty()) {
+                Svc::Compliance::Adapters::CorvaneComplianceAdapter::ApiOrigin(std::move(origin));
+            }
             return std::make_shared<Svc::Compliance::ComplianceService>(std::move(onDelete));
         };
     slots.Framework.ABTestService = []() -> std::shared_ptr<Svc::ABTest::IABTestService> {

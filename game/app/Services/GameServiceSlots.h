@@ -86,4 +86,8 @@ public:
     static constexpr const char* ABTestApiSettings = "ABTestApi";
     static constexpr const char* ABTestSandboxUrlKey = "SandboxUrl";
     static constexpr const char* ABTestProductionUrlKey = "ProductionUrl";
+    // The settings section of the consent API and its key of the API's origin (HTTPS only), which
+    // the compliance service's slot hands to the consent client; without one its calls fail.
+    static constexpr const char* ConsentApiSettings = "ConsentApi";
+    static constexpr const char* ConsentApiOriginKey = "Origin";
 };
