@@ -23,6 +23,7 @@
 #include "engine/Player.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
+#include "engine/UI/Button.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "game/app/GameScene.h"
 #include "game/app/Main.h"
@@ -32,7 +33,6 @@
 #include "game/menus/MenuSystem/MenuManager.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
-#include "game/rules/Constants.h"
 #include "game/rules/EntityService.h"
 
 namespace {
@@ -97,18 +97,25 @@ public:
         return true;
     }
 
+    // The player presses Play as soon as the main menu has appeared (once).
+    void PressPlayWhenShown() {
+        Main* main = Main::Instance();
+        auto* menu =
+            main && main->menuManager()
+                ? dynamic_cast<Corvane::MenuSystem::MainMenu*>(main->menuManager()->GetPresentingMenu())
+                : nullptr;
+        if (!played_ && menu && menu->playButton && menu->playButton->IsInteractable() &&
+            menu->playButton->gameObject()->activeInHierarchy()) {
+            played_ = true;
+            menu->playButton->onClick().Invoke();
+        }
+    }
+
     // Steps until the first game is on screen: the frames it took, or -1 after 300.
     int StepUntilPlaying() {
-        bool played = false;
         for (int frames = 1; frames <= 300; ++frames) {
             Step();
-            // The player presses Play as soon as the main menu shows.
-            Main* main = Main::Instance();
-            if (!played && main && main->menuManager() &&
-                dynamic_cast<Corvane::MenuSystem::MainMenu*>(main->menuManager()->GetPresentingMenu())) {
-                played = true;
-                main->Play(Constants::Game::DEFAULT_LEVEL);
-            }
+            PressPlayWhenShown();
             if (Playing()) {
                 return frames;
             }
@@ -123,6 +130,7 @@ private:
     Bench::TempFolder data_;
     std::optional<Engine::Player> player_;
     Engine::Sdl::SdlPlatform platform_;
+    bool played_ = false;
 };
 
 // Headless, every later slot empty: CPU time of the thread from the scene built to the end of the
@@ -178,6 +186,7 @@ void BM_GameStart_ToTheFirstFrameShownInTheWindow(benchmark::State& state) {
         while (!playing && frames < 300) {
             const auto frameStart = Clock::now();
             program->Step();
+            program->PressPlayWhenShown();
             ++frames;
             playing = Program::Playing();
             // The program's loop sleeps out the rest of each 1/60 s.
