@@ -162,7 +162,6 @@ TransitionController* Transitions(GameObject* o, TransitionType in, TransitionTy
 constexpr TransitionType kFade = TransitionType::Fade;
 constexpr TransitionType kFadeScale = TransitionType::Fade | TransitionType::Scale;
 constexpr TransitionType kFadeSlide = TransitionType::Fade | TransitionType::Slide;
-constexpr TransitionType kSlide = TransitionType::Slide;
 
 // A menu object covering the root, inactive while its layout is made: its behaviours wake once the
 // scene data is in place (Finish).
