@@ -100,15 +100,19 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// A name no earlier save has used: 16 random hex digits.
+// A name no earlier save has used: 16 hex digits from a generator seeded once per process from the
+// system's random source (a name that is taken anyway is never opened: the caller creates it
+// exclusively and draws again).
 std::string RandomSuffix() {
-    std::random_device device;
+    static std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }();
+    const std::uint64_t word = generator();
     std::string bytes;
-    for (int i = 0; i < 2; ++i) {
-        const std::uint32_t word = device();
-        for (int b = 0; b < 4; ++b) {
-            bytes.push_back(static_cast<char>((word >> (8 * b)) & 0xff));
-        }
+    for (int b = 0; b < 8; ++b) {
+        bytes.push_back(static_cast<char>((word >> (8 * b)) & 0xff));
     }
     return Base::HexLower(bytes);
 }
@@ -147,26 +151,52 @@ void RemoveStaleTemporaries(int dir, std::string_view name) {
     }
 }
 
-// Replaces the file by the data so that a crash at any point leaves the old or the new content.
-bool ReplaceFile(const std::filesystem::path& file, std::string_view data, std::string& error) {
-    std::error_code ec;
-    const std::filesystem::path folder = file.parent_path();
-    if (!folder.empty()) {
+// Opens the folder, creating it (and its parents) when it is missing.
+int OpenFolder(const std::filesystem::path& folder, std::string& error) {
+    const std::string folderText = folder.empty() ? std::string(".") : folder.string();
+    int dir = ::open(folderText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 && (errno == ENOENT || errno == ENOTDIR) && !folder.empty()) {
+        std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) {
             error = "cannot create the folder: " + ec.message();
-            return false;
+            return -1;
         }
+        dir = ::open(folderText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    const std::string folderText = folder.empty() ? std::string(".") : folder.string();
-    const int dir = ::open(folderText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
         error = "cannot open the folder: " + ErrnoText(errno);
+    }
+    return dir;
+}
+
+}  // namespace
+
+// Replaces the file by the data so that a crash at any point, of the process or of the machine,
+// leaves the old or the new content, whole.
+//
+// The content reaches the disk (fdatasync: the bytes and the size, what reading them back needs)
+// before the rename is even asked for, so whichever name the folder holds after a crash names a
+// whole file. When the file was there before, the rename only swaps what its name points to; a
+// journaling file system (ext4, XFS, btrfs) commits the swap and the release of the old content in
+// one transaction, in the order the renames were made, so the folder is not synced: after a power
+// loss the name holds the new content or an earlier save's, whole. (ext4 commits its journal every
+// few seconds, and the data sync of a later save commits the earlier renames with it.) When the
+// save gives the file its name for the first time the folder is synced too, so that a first save
+// is not lost with the folder's entry.
+bool PreferenceStore::ReplaceFile(std::string_view data, std::string& error) {
+    const int dir = OpenFolder(file_.parent_path(), error);
+    if (dir < 0) {
         return false;
     }
     Base::ScopeGuard closeDir([dir] { ::close(dir); });
-    const std::string name = file.filename().string();
-    RemoveStaleTemporaries(dir, name);
+    const std::string name = file_.filename().string();
+    if (!temporariesRemoved_) {
+        // Only a process killed while saving leaves temporaries; this store's own failed saves
+        // remove theirs.
+        RemoveStaleTemporaries(dir, name);
+        temporariesRemoved_ = true;
+    }
 
     // A fresh name, created here and now: whatever else sits in the folder (a link, a hard link to
     // another file) is never opened, so the content can only land in this new file.
@@ -179,16 +209,19 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view data, std::
             break;
         }
     }
+    const std::filesystem::path folder = file_.parent_path();
     if (fd < 0) {
-        error = "cannot create a temporary file in " + folderText + ": " + ErrnoText(errno);
+        error = "cannot create a temporary file in " + (folder.empty() ? std::string(".") : folder.string()) +
+                ": " + ErrnoText(errno);
         return false;
     }
     auto fail = [&](const std::string& what) {
         error = what + ": " + ErrnoText(errno);
-        (void)::unlinkat(dir, temp.c_str(), 0);  // best effort: the next save removes it otherwise
+        // Best effort: otherwise the first save of the next run removes it.
+        (void)::unlinkat(dir, temp.c_str(), 0);
         return false;
     };
-    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+    if (!WriteAll(fd, data) || ::fdatasync(fd) != 0) {
         const int saved = errno;
         ::close(fd);
         errno = saved;
@@ -200,10 +233,16 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view data, std::
     if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
         return fail("cannot replace the file");
     }
-    // The rename lives in the folder: flush it so that the new name survives a crash.
-    (void)::fsync(dir);  // the content is in place either way; a folder that cannot sync says nothing more
+    if (!filePresent_) {
+        // A new name lives in the folder: flush it so that it survives a crash. The content is in
+        // place either way; a folder that cannot sync says nothing more.
+        (void)::fsync(dir);
+        filePresent_ = true;
+    }
     return true;
 }
+
+namespace {
 
 const char* FileKindText(mode_t mode) {
     if (S_ISFIFO(mode)) {
@@ -313,6 +352,7 @@ void PreferenceStore::Load() {
     if (read == ReadResult::Ok) {
         problem = Parse(bytes, values_);
         if (problem.empty()) {
+            filePresent_ = true;
             return;
         }
         values_.clear();
@@ -522,7 +562,7 @@ bool PreferenceStore::Save() {
         return false;
     }
     std::string error;
-    if (!ReplaceFile(file_, Serialize(), error)) {
+    if (!ReplaceFile(Serialize(), error)) {
         Debug::LogError(
             Base::Format("The preferences could not be saved to {0}: {1}", file_.string(), error));
         return false;

@@ -17,9 +17,12 @@ namespace Engine {
 //
 // Saving replaces the file atomically: the content goes to a temporary "<file>.tmp.<random>" in the
 // same folder, always created anew (never opened through a name or link that is already there),
-// flushed to disk and renamed over the file, and the folder is flushed too; a process killed at any
-// moment leaves either the old or the new file. Temporaries left by a process killed while saving
-// ("<file>.tmp" and "<file>.tmp.*") are removed by the next save.
+// flushed to disk and renamed over the file; the folder is flushed too when the save gives the file
+// its name for the first time. A process killed at any moment leaves either the old or the new file,
+// and so does a power loss, where on a journaling file system the new file may not have reached the
+// disk yet: the name then holds an earlier save, whole (never a torn or an empty file). Temporaries
+// left by a process killed while saving ("<file>.tmp" and "<file>.tmp.*") are removed by the first
+// save of the next store over the file.
 //
 // Only a regular file of at most kMaxFileBytes is read; it is opened without blocking and checked
 // before a byte is read. A file that cannot be read (it does not parse, or it is a FIFO, a device, a
@@ -83,6 +86,8 @@ private:
     // Fills out from the bytes of a file; gives what is wrong with them, empty when nothing is.
     static std::string Parse(std::string_view bytes, Map& out);
     std::string Serialize() const;
+    // Replaces the file by the data; false with what went wrong when it is left as it was.
+    [[nodiscard]] bool ReplaceFile(std::string_view data, std::string& error);
     template <class T>
     void Set(std::string_view key, T&& value);
 
@@ -90,6 +95,11 @@ private:
     Map values_;
     bool changed_ = false;
     bool readOnly_ = false;
+    // Whether the file is known to be there (read or saved by this store), so that a save only
+    // replaces what its name points to.
+    bool filePresent_ = false;
+    // Whether the temporaries of a killed earlier run were removed.
+    bool temporariesRemoved_ = false;
 };
 
 }  // namespace Engine

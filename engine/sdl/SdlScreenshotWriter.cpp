@@ -1,10 +1,9 @@
 #include "engine/sdl/SdlScreenshotWriter.h"
 
-#include <SDL_image.h>
-
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/sdl/PngWriter.h"
 
 namespace Engine::Sdl {
 
@@ -15,8 +14,10 @@ bool SdlScreenshotWriter::Capture(const std::filesystem::path& pngFile) {
                         ": nothing has been drawn to read back");
         return false;
     }
-    if (IMG_SavePNG(pixels.get(), pngFile.c_str()) != 0) {
-        Debug::LogError("No screenshot written to " + pngFile.string() + ": " + IMG_GetError());
+    std::string error;
+    if (!PngWriter::Write(pngFile, static_cast<const std::uint8_t*>(pixels->pixels), pixels->w, pixels->h,
+                          pixels->pitch, error)) {
+        Debug::LogError("No screenshot written to " + pngFile.string() + ": " + error);
         return false;
     }
     return true;

@@ -9,7 +9,7 @@
 namespace Engine::Sdl {
 
 // Writes what the window renderer's canvas holds (the last frame drawn) as a PNG file through
-// SDL_image. Nothing to read (renderer closed) or a file that cannot be written: an error line and
+// PngWriter. Nothing to read (renderer closed) or a file that cannot be written: an error line and
 // false.
 class SdlScreenshotWriter final : public IScreenshotWriter {
 public:

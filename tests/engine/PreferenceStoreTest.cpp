@@ -297,6 +297,24 @@ TEST_F(PreferenceStoreTest, AFailedSaveKeepsTheOldFileAndTheValues) {
     EXPECT_EQ(PreferenceStore(file).GetInt("v"), 1);
 }
 
+// A store keeps saving whatever happened to its file or folder since it last saw them.
+TEST_F(PreferenceStoreTest, ASaveRewritesAFileOrFolderRemovedSinceTheLastSave) {
+    const fs::path nested = dir.Path() / "data" / "prefs.dat";
+    PreferenceStore store(nested);
+    for (int generation = 1; generation <= 3; ++generation) {
+        SCOPED_TRACE(generation);
+        store.SetInt("generation", generation);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(PreferenceStore(nested).GetInt("generation"), generation);
+        if (generation == 1) {
+            fs::remove(nested);
+        } else {
+            fs::remove_all(nested.parent_path());
+        }
+    }
+    EXPECT_EQ(Log().Count(LogType::Error), 0u);
+}
+
 TEST_F(PreferenceStoreTest, AppendStringExtendsOnlyATextInPlace) {
     PreferenceStore store(file);
     store.SetString("t", "a");

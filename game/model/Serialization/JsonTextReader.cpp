@@ -54,7 +54,7 @@ void JsonTextReader::Fail(const std::string& reason) const {
     throw JsonSyntaxError(reason, pos_);
 }
 
-void JsonTextReader::SkipWhitespace() {
+void JsonTextReader::SkipWhitespaceRun() {
     while (pos_ < text_.size()) {
         const char c = text_[pos_];
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
@@ -235,19 +235,34 @@ JsonNumber JsonTextReader::ReadNumber() {
 }
 
 void JsonTextReader::ReadStringInto(std::string& out) {
-    Expect('"');
     out.clear();
+    ScanString(&out);
+}
+
+void JsonTextReader::ScanString(std::string* out) {
+    Expect('"');
     const std::size_t size = text_.size();
+    // Escapes always give whole, valid characters, so the text is UTF-8 exactly when every run of
+    // bytes between them is; a run of ASCII bytes needs no check.
+    bool valid = true;
     for (;;) {
         const std::size_t runStart = pos_;
+        unsigned char seen = 0;
         while (pos_ < size) {
             const auto c = static_cast<unsigned char>(text_[pos_]);
             if (c == '"' || c == '\\' || c < 0x20) {
                 break;
             }
+            seen |= c;
             ++pos_;
         }
-        out.append(text_.data() + runStart, pos_ - runStart);
+        const std::string_view run = text_.substr(runStart, pos_ - runStart);
+        if ((seen & 0x80) != 0 && valid) {
+            valid = Base::IsValidUtf8(run);
+        }
+        if (out != nullptr) {
+            out->append(run);
+        }
         if (pos_ >= size) {
             Fail("unterminated string");
         }
@@ -264,26 +279,27 @@ void JsonTextReader::ReadStringInto(std::string& out) {
             Fail("unterminated string");
         }
         const char e = text_[pos_++];
+        char plain = 0;
         switch (e) {
             case '"':
             case '\\':
             case '/':
-                out += e;
+                plain = e;
                 break;
             case 'b':
-                out += '\b';
+                plain = '\b';
                 break;
             case 'f':
-                out += '\f';
+                plain = '\f';
                 break;
             case 'n':
-                out += '\n';
+                plain = '\n';
                 break;
             case 'r':
-                out += '\r';
+                plain = '\r';
                 break;
             case 't':
-                out += '\t';
+                plain = '\t';
                 break;
             case 'u': {
                 auto hex4 = [&]() -> std::uint32_t {
@@ -315,15 +331,20 @@ void JsonTextReader::ReadStringInto(std::string& out) {
                     }
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                AppendUtf8(out, cp);
-                break;
+                if (out != nullptr) {
+                    AppendUtf8(*out, cp);
+                }
+                continue;
             }
             default:
                 --pos_;
                 Fail("invalid escape in a string");
         }
+        if (out != nullptr) {
+            *out += plain;
+        }
     }
-    if (!Base::IsValidUtf8(out)) {
+    if (!valid) {
         Fail("a string that is not UTF-8");
     }
 }
@@ -348,7 +369,7 @@ void JsonTextReader::SkipValue() {
                     closed = true;
                 } else {
                     open.push_back('{');
-                    ReadStringInto(skipped_);
+                    ScanString(nullptr);
                     Expect(':');
                 }
                 break;
@@ -363,7 +384,7 @@ void JsonTextReader::SkipValue() {
                 }
                 break;
             case JsonKind::String:
-                ReadStringInto(skipped_);
+                ScanString(nullptr);
                 closed = true;
                 break;
             case JsonKind::Number:
@@ -391,7 +412,7 @@ void JsonTextReader::SkipValue() {
             const char c = text_[pos_++];
             if (c == ',') {
                 if (open.back() == '{') {
-                    ReadStringInto(skipped_);
+                    ScanString(nullptr);
                     Expect(':');
                 }
                 closed = false;

@@ -32,7 +32,13 @@ public:
     explicit JsonTextReader(std::string_view text) : text_(text) {}
 
     std::size_t position() const { return pos_; }
-    void SkipWhitespace();
+    void SkipWhitespace() {
+        // Most tokens follow one another directly.
+        if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) > ' ') {
+            return;
+        }
+        SkipWhitespaceRun();
+    }
     // True when only whitespace is left.
     bool AtEnd();
     // Fails unless only whitespace is left.
@@ -66,11 +72,13 @@ private:
     [[noreturn]] void Fail(const std::string& reason) const;
     void Expect(char c);
     void ExpectWord(std::string_view word);
+    void SkipWhitespaceRun();
     void ReadStringInto(std::string& out);
+    // Reads and checks a string, its text going to out unless that is null.
+    void ScanString(std::string* out);
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::string skipped_;  // the text of strings read only to be checked
 };
 
 // A JSON value in text, read where the reader stands.

@@ -732,6 +732,9 @@ TEST(EntityTextTest, ReadingTheTextGivesWhatReadingTheParsedValueGives) {
         R"({"Score": {"value": 1}, "Score": ""})",
         R"({"Theme": {"current": "caf\u00e9 \ud83d\ude00 \"q\" \\ \/ \b\f\n\r\t", "purchasedThemes": ["\u0000"]}})",
         "{\"Theme\": {\"current\": \"\xE2\x82\xAC\"}}",
+        // Characters of several bytes between escapes, in a value read and in one skipped.
+        "{\"Unknown\": [\"\xC3\xA9\\n\xE2\x82\xAC\\u00e9\xF0\x9F\x98\x80\"], \"Theme\": {\"current\": "
+        "\"\xC3\xA9\\t\xE2\x82\xAC\\\"\"}}",
         R"({"Timer": {"value": 1e-400}, "Score": {"value": -0}})",
         R"({"Timer": {"value": -0.0}})",
         R"({"Timer": {"value": 123456789012345678901234567890}})",
@@ -782,6 +785,12 @@ TEST(EntityTextTest, TextThatIsNotJsonRaisesAndMakesNothing) {
         R"({"Theme": {"current": "\udc00\ud800"}})",
         "{\"Theme\": {\"current\": \"\xC3\x28\"}}",
         "{\"Theme\": {\"current\": \"\xC0\x80\"}}",
+        // A character cut short by an escape, or continued after one; in skipped values and names too.
+        "{\"Theme\": {\"current\": \"\xC3\\n\"}}",
+        "{\"Theme\": {\"current\": \"\\n\xA9\"}}",
+        "{\"Unknown\": \"ok\\t\xE2\x82\"}",
+        "{\"Unknown\": {\"\xC3\x28\": 1}}",
+        "{\"\xFF\": 1}",
         "{\"Theme\": {\"current\": \"a\nb\"}}",
         R"({"Theme": {"current": "open})",
         R"({"Score": {"value": 1}} x)",
