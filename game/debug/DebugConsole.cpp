@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Input/Keyboard.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transform.h"
@@ -101,6 +102,12 @@ void DebugConsole::Awake() {
     changed_ = DebugOptions::Instance().OptionChanged().Add(
         [this](DebugOptions&, const std::string& member) { Refresh(member); });
     Close();
+}
+
+void DebugConsole::Update() {
+    if (Engine::Keyboard::GetKeyDown(ToggleKey)) {
+        Toggle();
+    }
 }
 
 void DebugConsole::OnDestroy() {

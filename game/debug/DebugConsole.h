@@ -6,6 +6,7 @@
 #include "base/Event.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "engine/Input/KeyCode.h"
 #include "engine/Object.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/RichLabel.h"
@@ -14,10 +15,12 @@ class DebugOptions;
 
 // A plain overlay of the game window that lists the debug options by category: actions as
 // buttons, read-only values as "name: value" lines, refreshed when the options report a change and
-// whenever the console opens. It stays hidden until opened; debug builds of the program make one.
-// Main thread only.
+// whenever the console opens. It stays hidden until opened; the backquote key (`) opens and closes
+// it. Debug builds of the program make one. Main thread only.
 class DebugConsole final : public Engine::Behaviour {
 public:
+    static constexpr Engine::KeyCode ToggleKey = Engine::KeyCode::BackQuote;
+
     // The console's root object with its own overlay canvas, hidden, as the last scene root (drawn
     // over the game's canvases).
     static DebugConsole* Create();
@@ -33,6 +36,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:

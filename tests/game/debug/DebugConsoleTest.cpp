@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Input/KeyInjector.h"
 #include "engine/Scene.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/RichLabel.h"
@@ -42,6 +43,21 @@ TEST_F(DebugConsoleTest, ListsEveryMemberAndStaysHiddenUntilOpened) {
     EXPECT_TRUE(console->isOpen());
     console->Toggle();
     EXPECT_FALSE(console->isOpen());
+}
+
+TEST_F(DebugConsoleTest, TheBackquoteKeyOpensAndClosesIt) {
+    Engine::KeyInjector keys;
+    keys.Tap(Engine::KeyCode::A).Tap(DebugConsole::ToggleKey);
+    game.Step(1);
+    EXPECT_FALSE(console->isOpen()) << "another key";
+    game.Step(1);
+    EXPECT_TRUE(console->isOpen());
+    keys.Press(DebugConsole::ToggleKey).Hold(5).Release(DebugConsole::ToggleKey);
+    game.Step(8);
+    EXPECT_FALSE(console->isOpen()) << "a held key toggles once";
+    keys.Tap(DebugConsole::ToggleKey);
+    game.Step(2);
+    EXPECT_TRUE(console->isOpen());
 }
 
 // The values show what is stored when the console opens, and follow the options' change event.
