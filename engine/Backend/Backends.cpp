@@ -5,6 +5,7 @@
 #include "base/Reset.h"
 #include "engine/CallbackGuard.h"
 #include "engine/Debug.h"
+#include "engine/Input/KeyboardState.h"
 #include "engine/Input/TouchState.h"
 #include "engine/Player.h"
 #include "engine/Screen.h"
@@ -50,6 +51,10 @@ bool HeadlessScreenshotWriter::Capture(const std::filesystem::path& pngFile) {
 
 void InputSink::Pointer(const PointerEvent& event) {
     player_.Extension<detail::TouchState>().Enqueue(event);
+}
+
+void InputSink::Key(const KeyEvent& event) {
+    player_.Extension<detail::KeyboardState>().Enqueue(event);
 }
 
 void InputSink::Pause(bool paused) {

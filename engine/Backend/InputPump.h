@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Input/KeyCode.h"
 #include "engine/Input/PointerEvent.h"
 
 namespace Engine {
@@ -7,11 +8,13 @@ namespace Engine {
 class Player;
 
 // Where an input pump delivers what the window reported: pointer events go to the touch input of
-// the player's next frame; pause, resume and quit go to the player; a new size to Screen.
+// the player's next frame, key events to its keyboard input; pause, resume and quit go to the player; a new
+// size to Screen.
 class InputSink {
 public:
     explicit InputSink(Player& player) : player_(player) {}
     void Pointer(const PointerEvent& event);
+    void Key(const KeyEvent& event);
     void Pause(bool paused);
     void Quit();
     void Resize(int width, int height);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/CallbackGuard.h"
+#include "engine/Input/KeyboardState.h"
 #include "engine/Input/TouchState.h"
 
 namespace Engine {
@@ -12,6 +13,8 @@ namespace Engine {
 namespace detail {
 
 TouchState::TouchState(Player& player) : player_(player) {
+    // The keys of the frame are taken up first, so that the finger callbacks see them.
+    (void)player.Extension<KeyboardState>();
     AddEarlyHook(player, [this] { Frame(); });
 }
 

@@ -43,6 +43,7 @@ void SdlInputPump::Close() {
     subsystem_.Stop();
     mouseDown_ = false;
     touches_.clear();
+    keysDown_.reset();
     minimized_ = false;
     focused_ = true;
     paused_ = false;
@@ -103,12 +104,76 @@ void SdlInputPump::Translate(const SDL_Event& event, InputSink& sink) {
                     field->Backspace();
                 }
             }
+            Key(event.key, sink);
+            break;
+        case SDL_KEYUP:
+            Key(event.key, sink);
             break;
         case SDL_QUIT:
             sink.Quit();
             break;
         default:
             break;
+    }
+}
+
+KeyCode SdlInputPump::KeyFor(SDL_Keycode key) {
+    auto offset = [](KeyCode first, SDL_Keycode steps) {
+        return static_cast<KeyCode>(static_cast<int>(first) + static_cast<int>(steps));
+    };
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return offset(KeyCode::A, key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return offset(KeyCode::Alpha0, key - SDLK_0);
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return offset(KeyCode::F1, key - SDLK_F1);
+    }
+    switch (key) {
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        default:
+            return KeyCode::None;
+    }
+}
+
+void SdlInputPump::Key(const SDL_KeyboardEvent& event, InputSink& sink) {
+    const KeyCode key = KeyFor(event.keysym.sym);
+    if (key == KeyCode::None) {
+        return;
+    }
+    const auto bit = static_cast<std::size_t>(key);
+    if (event.type == SDL_KEYDOWN) {
+        if (event.repeat == 0 && !keysDown_[bit]) {
+            keysDown_[bit] = true;
+            sink.Key({KeyPhase::Down, key});
+        }
+    } else if (keysDown_[bit]) {
+        keysDown_[bit] = false;
+        sink.Key({KeyPhase::Up, key});
     }
 }
 
@@ -191,6 +256,12 @@ void SdlInputPump::LiftAll(InputSink& sink) {
         sink.Pointer({PointerPhase::Up, f.index, f.position});
     }
     touches_.clear();
+    for (std::size_t bit = 0; bit < keysDown_.size(); ++bit) {
+        if (keysDown_[bit]) {
+            sink.Key({KeyPhase::Up, static_cast<KeyCode>(bit)});
+        }
+    }
+    keysDown_.reset();
 }
 
 void SdlInputPump::Report(InputSink& sink) {

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <vector>
 
 #include "engine/Backend/InputPump.h"
+#include "engine/Input/KeyCode.h"
 #include "engine/Math/Vector2.h"
 #include "engine/sdl/SdlSubsystem.h"
 
@@ -21,6 +23,10 @@ namespace Engine::Sdl {
 //   - the window minimised or losing the focus pauses (and lifts every finger still down);
 //     restored (not minimised, focused) resumes; only changes are reported;
 //   - a new window size goes to Screen; closing the window, or SDL's quit, quits;
+//   - keys go to the current player's keyboard input by their key code (the layout's meaning):
+//     letters, digits, F1-F12, Escape, backquote, Return, Space, Tab, Backspace and both sides'
+//     Alt, Shift and Control; other keys and SDL's auto-repeats are left out; losing the focus or
+//     being minimised releases every key still down;
 //   - typed text (SDL_TEXTINPUT) and the backspace key (held: repeated) go to the current player's
 //     focused input field, if any (InputField::AppendText, Backspace). SDL's text input runs exactly
 //     while a field is focused: each Pump starts or stops it first when the focus changed.
@@ -38,6 +44,9 @@ public:
     // One event, as Pump hands each on.
     void Translate(const SDL_Event& event, InputSink& sink);
 
+    // The keyboard's key for an SDL key code; KeyCode::None for a key it does not know.
+    static KeyCode KeyFor(SDL_Keycode key);
+
     // Whether the window's state has paused the game.
     bool paused() const { return paused_; }
     // Whether SDL's text input is running (a field was focused at the last Pump).
@@ -52,6 +61,7 @@ private:
 
     void WindowEvent(const SDL_WindowEvent& event, InputSink& sink);
     void Touch(const SDL_TouchFingerEvent& event, InputSink& sink);
+    void Key(const SDL_KeyboardEvent& event, InputSink& sink);
     void LiftAll(InputSink& sink);
     void Report(InputSink& sink);
     // Starts SDL's text input while an input field is focused, stops it otherwise.
@@ -61,6 +71,7 @@ private:
     bool mouseDown_ = false;
     Vector2 mousePosition_;
     std::vector<TouchFinger> touches_;
+    std::bitset<static_cast<std::size_t>(KeyCode::Count)> keysDown_;
     bool minimized_ = false;
     bool focused_ = true;
     bool paused_ = false;

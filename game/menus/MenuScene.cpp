@@ -1,6 +1,7 @@
 #include "game/menus/MenuScene.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,7 @@
 #include "game/menus/PixelDragThresholdFix.h"
 #include "game/menus/PopupLayouts.h"
 #include "game/menus/SettingsMenu.h"
+#include "game/menus/SwitchGlyph.h"
 
 namespace Corvane::MenuSystem {
 
@@ -291,13 +293,22 @@ PopupFrame BeginPopup(GameObject* root, const char* name, Vector2 panelSize, con
     return frame;
 }
 
-// A square switch of the panel: its icon over its caption.
+// The faint plate behind a switch's glyph (the switch's sprites, on and off).
+constexpr Color kGlyphPlate{1.0f, 1.0f, 1.0f, 0.14f};
+
+// A square switch of the panel: its icon over its caption; the sound and haptic switches draw their
+// glyph over the icon.
 Engine::Button* SwitchButton(const Shapes& shapes, GameObject* panel, const char* name, Vector2 position,
-                             float size, Color color, const char* caption, Engine::Image** icon) {
+                             float size, Color color, const char* caption, Engine::Image** icon,
+                             std::optional<SwitchGlyph::Kind> glyph = std::nullopt) {
     Engine::Button* button =
         MakeButton(shapes, panel, name, kCentre, position, {size, size}, color, "", 0.0f);
-    *icon =
-        Icon(button->gameObject(), std::string(name) + " icon", {0.0f, size * 0.12f}, size * 0.42f, nullptr);
+    const float iconSize = size * (glyph ? 0.5f : 0.42f);
+    *icon = Icon(button->gameObject(), std::string(name) + " icon", {0.0f, size * 0.12f}, iconSize, nullptr,
+                 glyph ? kGlyphPlate : kPaper);
+    if (glyph) {
+        SwitchGlyph::Build(*(*icon)->gameObject(), *glyph, iconSize);
+    }
     Text(button->gameObject(), "Caption", kCentre, {0.0f, -size * 0.3f}, {size, size * 0.25f},
          std::string("<b>") + caption + "</b>", size * 0.16f, kPaper);
     return button;
@@ -315,12 +326,12 @@ void BuildPauseMenu(GameObject* root, const Shapes& shapes) {
     Engine::Image* soundIcon = nullptr;
     Engine::Image* themeIcon = nullptr;
     Engine::Image* hapticIcon = nullptr;
-    Engine::Button* sound =
-        SwitchButton(shapes, panel, "SoundButton", {-230.0f, -365.0f}, 200.0f, kSlate, "SOUND", &soundIcon);
+    Engine::Button* sound = SwitchButton(shapes, panel, "SoundButton", {-230.0f, -365.0f}, 200.0f, kSlate,
+                                         "SOUND", &soundIcon, SwitchGlyph::Kind::Sound);
     Engine::Button* theme =
         SwitchButton(shapes, panel, "ThemeButton", {0.0f, -365.0f}, 200.0f, kPurple, "THEME", &themeIcon);
     Engine::Button* haptic = SwitchButton(shapes, panel, "HapticButton", {230.0f, -365.0f}, 200.0f, kSlate,
-                                          "HAPTICS", &hapticIcon);
+                                          "HAPTICS", &hapticIcon, SwitchGlyph::Kind::Haptic);
 
     auto* menu = frame.menu->AddComponent<PauseMenu>();
     menu->backgroundImage = frame.backdrop;
@@ -339,14 +350,16 @@ void BuildPauseMenu(GameObject* root, const Shapes& shapes) {
 }
 
 void BuildSettingsMenu(GameObject* root, const Shapes& shapes) {
-    PopupFrame frame = BeginPopup(root, "SettingsMenu", {860.0f, 940.0f}, "SETTINGS", kDim);
+    // The switch tiles stand apart from the buttons below them (60 between them, 25 between the
+    // buttons), their outer edges in line with the buttons'.
+    PopupFrame frame = BeginPopup(root, "SettingsMenu", {860.0f, 990.0f}, "SETTINGS", kDim);
     GameObject* panel = frame.panel;
     Engine::Image* soundIcon = nullptr;
     Engine::Image* hapticIcon = nullptr;
-    Engine::Button* sound =
-        SwitchButton(shapes, panel, "SoundButton", {-170.0f, 120.0f}, 280.0f, kSlate, "SOUND", &soundIcon);
-    Engine::Button* haptic =
-        SwitchButton(shapes, panel, "HapticButton", {170.0f, 120.0f}, 280.0f, kSlate, "HAPTICS", &hapticIcon);
+    Engine::Button* sound = SwitchButton(shapes, panel, "SoundButton", {-170.0f, 160.0f}, 280.0f, kSlate,
+                                         "SOUND", &soundIcon, SwitchGlyph::Kind::Sound);
+    Engine::Button* haptic = SwitchButton(shapes, panel, "HapticButton", {170.0f, 160.0f}, 280.0f, kSlate,
+                                          "HAPTICS", &hapticIcon, SwitchGlyph::Kind::Haptic);
     Engine::Button* privacy = MakeButton(shapes, panel, "PrivacyPolicyButton", kCentre, {0.0f, -115.0f},
                                          {620.0f, 150.0f}, kBlue, "PRIVACY", 64.0f);
     Engine::Button* support = MakeButton(shapes, panel, "SupportButton", kCentre, {0.0f, -290.0f},

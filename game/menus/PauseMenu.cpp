@@ -3,6 +3,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuFeedback.h"
 #include "game/menus/MenuSystem/MenuManager.h"
+#include "game/menus/SwitchGlyph.h"
 #include "game/menus/ThemeIcon.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
@@ -43,12 +44,17 @@ void Unwire(const Engine::Ref<Engine::Button>& button, const Engine::UiEvent<>::
 
 void ShowSwitchIcons(Engine::Image* hapticIcon, const SwitchSprites& hapticSprites, Engine::Image* soundIcon,
                      const SwitchSprites& soundSprites) {
-    if (hapticIcon) {
-        hapticIcon->sprite(hapticSprites[MenuFeedback::IsHapticsDisabled() ? 1 : 0]);
-    }
-    if (soundIcon) {
-        soundIcon->sprite(soundSprites[MenuFeedback::IsEffectsMuted() ? 1 : 0]);
-    }
+    auto show = [](Engine::Image* icon, const SwitchSprites& sprites, bool off) {
+        if (!icon) {
+            return;
+        }
+        icon->sprite(sprites[off ? 1 : 0]);
+        if (auto* glyph = icon->gameObject()->GetComponent<SwitchGlyph>()) {
+            glyph->Show(!off);
+        }
+    };
+    show(hapticIcon, hapticSprites, MenuFeedback::IsHapticsDisabled());
+    show(soundIcon, soundSprites, MenuFeedback::IsEffectsMuted());
 }
 
 void PauseMenu::InitBeforeEnable() {

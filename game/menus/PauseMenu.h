@@ -67,7 +67,8 @@ private:
     MenuListeners listeners_;
 };
 
-// The icons of the two switches as the services hold them now (sprite 1 while off).
+// The icons of the two switches as the services hold them now (sprite 1 while off), with the glyph
+// drawn over each icon.
 void ShowSwitchIcons(Engine::Image* hapticIcon, const SwitchSprites& hapticSprites, Engine::Image* soundIcon,
                      const SwitchSprites& soundSprites);
 

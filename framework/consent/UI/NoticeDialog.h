@@ -25,6 +25,11 @@ protected:
 
 private:
     void OnAccept();
+    // The body as tall as its text and the panel as tall as its content: the body's top stays where
+    // it is, Accept keeps its place above the panel's bottom edge, kBodyToButton between them.
+    void FitToText();
+
+    static constexpr float kBodyToButton = 60.0f;
 
     bool _isExistingCorvaneUserAfterPlinthar = false;
     bool _isLegalAmendedSinceClientAccepts = false;

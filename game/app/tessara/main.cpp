@@ -27,6 +27,7 @@
 #include "framework/app/Services/Compliance/EngineComplianceListenerService.h"
 #include "framework/consent/UI/ComplianceCanvas.h"
 #include "game/app/GameScene.h"
+#include "game/debug/DebugConsole.h"
 #include "game/model/Contexts.h"
 
 namespace {
@@ -154,6 +155,10 @@ int main(int argc, char** argv) {
     // The consent dialogs of the first start show on the compliance canvas in the game's window.
     Corvane::Framework::Services::Compliance::UI::ComplianceCanvas::RegisterTemplates();
     GameScene::Build();
+#ifndef NDEBUG
+    // Testers' options over the game window, hidden until opened.
+    DebugConsole::Create();
+#endif
     player.Run();
     platform.Close();
     // The player has quit and destroyed every object, the system tree with them: nothing holds

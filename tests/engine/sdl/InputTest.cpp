@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/Backend/Backends.h"
+#include "engine/Input/Keyboard.h"
 #include "engine/Input/Touch.h"
 #include "engine/Screen.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/InputField.h"
 #include "engine/UI/Label.h"
+#include "engine/sdl/SdlInputPump.h"
 #include "tests/engine/UiTestSupport.h"
 #include "tests/engine/sdl/SdlTestSupport.h"
 
@@ -62,6 +64,14 @@ SDL_Event Key(SDL_Keycode key, bool repeat = false) {
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event KeyUp(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
     e.key.keysym.sym = key;
     return e;
 }
@@ -275,6 +285,49 @@ TEST_F(InputTest, TypedTextReachesTheFocusedFieldAndTextInputFollowsTheFocus) {
     EXPECT_FALSE(SDL_IsTextInputActive());
     Deliver({Typed("zz"), Key(SDLK_BACKSPACE)});
     EXPECT_EQ(field->text(), "ab0123");
+}
+
+// Keys reach the keyboard by their meaning; repeats are no new press; losing the focus releases
+// what is still down.
+TEST_F(InputTest, KeysReachTheKeyboardAndLosingTheFocusReleasesThem) {
+    using Engine::Keyboard;
+    using Engine::KeyCode;
+    struct Mapped {
+        SDL_Keycode sdl;
+        KeyCode key;
+    };
+    const Mapped table[] = {{SDLK_a, KeyCode::A},
+                            {SDLK_z, KeyCode::Z},
+                            {SDLK_0, KeyCode::Alpha0},
+                            {SDLK_9, KeyCode::Alpha9},
+                            {SDLK_F1, KeyCode::F1},
+                            {SDLK_F12, KeyCode::F12},
+                            {SDLK_ESCAPE, KeyCode::Escape},
+                            {SDLK_BACKQUOTE, KeyCode::BackQuote},
+                            {SDLK_LALT, KeyCode::LeftAlt},
+                            {SDLK_RALT, KeyCode::RightAlt},
+                            {SDLK_RCTRL, KeyCode::RightControl}};
+    for (const Mapped& m : table) {
+        EXPECT_EQ(Engine::Sdl::SdlInputPump::KeyFor(m.sdl), m.key) << SDL_GetKeyName(m.sdl);
+    }
+    EXPECT_EQ(Engine::Sdl::SdlInputPump::KeyFor(SDLK_CAPSLOCK), KeyCode::None);
+
+    // Deliver pumps after one frame and takes up in the next: the press is seen in that frame.
+    Deliver({Key(SDLK_LALT), Key(SDLK_a), Key(SDLK_CAPSLOCK)});
+    EXPECT_TRUE(Keyboard::alt());
+    EXPECT_TRUE(Keyboard::GetKeyDown(KeyCode::A));
+    Deliver({Key(SDLK_a, true)});
+    EXPECT_TRUE(Keyboard::GetKey(KeyCode::A));
+    EXPECT_FALSE(Keyboard::GetKeyDown(KeyCode::A)) << "a repeat is no new press";
+    Deliver({KeyUp(SDLK_a), KeyUp(SDLK_s)});
+    EXPECT_TRUE(Keyboard::GetKeyUp(KeyCode::A));
+    EXPECT_FALSE(Keyboard::GetKey(KeyCode::A));
+    EXPECT_FALSE(Keyboard::GetKeyUp(KeyCode::S)) << "never went down";
+    Deliver({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_TRUE(Keyboard::GetKeyUp(KeyCode::LeftAlt));
+    EXPECT_FALSE(Keyboard::alt());
+    Deliver({Window(SDL_WINDOWEVENT_FOCUS_GAINED), Key(SDLK_LALT)});
+    EXPECT_TRUE(Keyboard::GetKeyDown(KeyCode::LeftAlt)) << "pressed again after the focus came back";
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ TEST_F(ComplianceDialogsTest, TheNoticeBodyFollowsThePlayersSituation) {
          Base::Format(En(Phrase::Notice_BodyForExistingPlayers), product, company)},
     };
     auto& notice = Get<NoticeDialog>(DialogType::Notice);
+    std::vector<float> panelHeights;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         controller->ShowDialog(
@@ -193,8 +194,20 @@ TEST_F(ComplianceDialogsTest, TheNoticeBodyFollowsThePlayersSituation) {
         EXPECT_EQ(notice.noticeBody->text().find("{"), std::string::npos);
         EXPECT_EQ(notice.noticeTitle->text(), "Notice");
         EXPECT_EQ(Caption(notice.acceptButton), "ACCEPT");
+        // The panel fits its content: the body as tall as its text, Accept 60 below it.
+        const auto* panel = notice.gameObject()->GetComponent<Engine::RectTransform>();
+        const auto* body = notice.noticeBody->rectTransform();
+        const auto* accept = notice.acceptButton->gameObject()->GetComponent<Engine::RectTransform>();
+        EXPECT_GT(body->rect().height, 0.0f);
+        EXPECT_FLOAT_EQ(body->rect().height, notice.noticeBody->preferredHeight());
+        const float bodyBottom = -body->anchoredPosition().y + body->rect().height;
+        const float acceptTop =
+            panel->rect().height - (accept->anchoredPosition().y + accept->rect().height * 0.5f);
+        EXPECT_NEAR(acceptTop - bodyBottom, 60.0f, 0.01f);
+        panelHeights.push_back(panel->rect().height);
         controller->ShowDialog(DialogType::Success);
     }
+    EXPECT_GT(panelHeights[2], panelHeights[0]) << "the longer text takes a taller panel";
     EXPECT_NE(rows[2].body.find(product + " is now part of the " + company + " family"), std::string::npos);
     ASSERT_TRUE(notice.logo->sprite());
     EXPECT_EQ(notice.logo->sprite()->name(), "logo");

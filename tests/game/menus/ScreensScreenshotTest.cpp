@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "game/menus/CreditsMenu.h"
@@ -186,6 +187,44 @@ TEST_F(ScreensScreenshotTest, SettingsAndCreditsShowOverTheMainMenu) {
     const SdlTest::Found white =
         SdlTest::Find(credits, [](Color32 c) { return c.r > 230 && c.g > 230 && c.b > 230; });
     EXPECT_GT(white.count, 500) << "the credits text is on screen";
+}
+
+// The sound and haptic switches draw a glyph that changes with the switch: white waves or
+// vibration marks while on, a red cross or slash while off.
+TEST_F(ScreensScreenshotTest, TheSwitchGlyphsShowWhetherSoundAndHapticsAreOn) {
+    manager()->Present<SettingsMenu>(false);
+    game.Step(kTransitionFrames);
+    SettingsMenu& settings = Menu<SettingsMenu>();
+    const SdlTest::Picture on = Shot("switches-on.png");
+    settings.soundButton->onClick().Invoke();
+    settings.hapticButton->onClick().Invoke();
+    game.Step();
+    const SdlTest::Picture off = Shot("switches-off.png");
+    ASSERT_TRUE(on.valid() && off.valid());
+    const Color32 red(229, 72, 77);
+    for (Engine::Image* icon : {settings.soundIcon.Get(), settings.hapticIcon.Get()}) {
+        SCOPED_TRACE(icon->gameObject()->name());
+        const Box box = ScreenBox(*icon);
+        int changed = 0;
+        int whiteOn = 0;
+        int redOn = 0;
+        int redOff = 0;
+        for (float y = box.yMin + 0.5f; y < box.yMax; y += 1.0f) {
+            for (float x = box.xMin + 0.5f; x < box.xMax; x += 1.0f) {
+                const Color32 a = on.At(x, y);
+                const Color32 b = off.At(x, y);
+                changed += Near(a, b, 24) ? 0 : 1;
+                whiteOn += Near(a, Color32(255, 255, 255), 8) ? 1 : 0;
+                redOn += Near(a, red, 16) ? 1 : 0;
+                redOff += Near(b, red, 16) ? 1 : 0;
+            }
+        }
+        const float area = (box.xMax - box.xMin) * (box.yMax - box.yMin);
+        EXPECT_GT(whiteOn, area * 0.15f) << "the glyph is drawn in white";
+        EXPECT_GT(changed, area * 0.08f) << "on and off look alike";
+        EXPECT_EQ(redOn, 0) << "no off mark while on";
+        EXPECT_GT(redOff, area * 0.04f) << "the off mark";
+    }
 }
 
 }  // namespace

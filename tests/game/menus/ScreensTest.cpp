@@ -19,6 +19,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/SettingsMenu.h"
+#include "game/menus/SwitchGlyph.h"
 #include "game/rules/BoardUtils.h"
 #include "game/rules/EntityService.h"
 #include "game/rules/PlayerUtils.h"
@@ -266,6 +267,14 @@ TEST_F(ScreensTest, SwitchIconsShowTheServicesStateEachTimeTheyAppear) {
     Press(settings.soundButton);
     EXPECT_FALSE(audio->muted);
     EXPECT_EQ(settings.soundIcon->sprite(), settings.soundSprites[0]);
+    // Each icon's glyph shows the same state as its sprite.
+    const auto glyphOn = [](Engine::Image* icon) {
+        const auto* glyph = icon->gameObject()->GetComponent<SwitchGlyph>();
+        return glyph ? std::optional<bool>(glyph->isOn()) : std::nullopt;
+    };
+    EXPECT_EQ(glyphOn(settings.soundIcon.Get()), true);
+    EXPECT_EQ(glyphOn(settings.hapticIcon.Get()), false);
+    EXPECT_EQ(glyphOn(pause.soundIcon.Get()), false) << "shown as it was when the pause menu closed";
 }
 
 TEST_F(ScreensTest, ScoresShowAsPlainIntegersAndFollowTheirEvents) {
