@@ -209,7 +209,8 @@ void AttributionSdkEventUtils::OnLaunch() {
     const std::int64_t now = Base::Clock::LocalNow().ToUnixMilliseconds();
     std::int64_t created = now;
     std::shared_ptr<::DataProvider> data = GameServices::Find<::DataProvider>();
-    if (const std::optional<std::string> text = data ? data->GetSaveCreateDate() : std::nullopt) {
+    const std::optional<std::string> text = data ? data->GetSaveCreateDate() : std::nullopt;
+    if (text && !text->empty()) {
         if (const std::optional<std::int64_t> parsed = ParseSaveDate(*text)) {
             created = *parsed;
         } else {

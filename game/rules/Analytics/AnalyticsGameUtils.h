@@ -70,9 +70,9 @@ public:
     };
     static const Window Windows[3];
 
-    // Reads the save's creation date (DataProvider; now when there is none or it does not read as
-    // a date), and tracks each window's event, without payload, whose persisted flag under its
-    // name is unset and whose range holds the days elapsed until now; the flag is then stored, at
+    // Reads the save's creation date (DataProvider; now when there is none, and now with a warning
+    // when it does not read as a date), and tracks each window's event, without payload, whose persisted flag
+    // under its name is unset and whose range holds the days elapsed until now; the flag is then stored, at
     // once. Nothing without the persistence or the analytics service.
     static void OnLaunch();
     // The save's date text ("MM/dd/yyyy HH:mm:ss", DataProvider::Now) as Unix milliseconds of

@@ -308,6 +308,7 @@ TEST_F(RetentionEventsTest, WithoutAReadableCreationDateTheDaysCountFromNow) {
     };
     const Case cases[] = {
         {"no save read", std::nullopt, 0},
+        {"a save without its date", "", 0},
         {"not a date", "yesterday", 1},
         {"no such day", "02/30/2026 12:00:00", 1},
         {"a sign in a field", "+3/01/2026 12:00:00", 1},
