@@ -256,15 +256,24 @@ TEST(GameEventsTest, TheConstantPayloadKeepsProvidersAlreadyThere) {
     ASSERT_THAT(game.AnalyticsCalls(), IsEmpty()) << "the controller starts on the next frame";
     const std::shared_ptr<SDK::ZVAConfig> config = SDK::ZVA::Config();
     ASSERT_NE(config, nullptr);
-    config->AddToPayload(AnalyticsGameUtils::SkinIdKey, [] { return std::optional<std::string>("preset"); });
+    config->AddToPayload(AnalyticsGameUtils::GameIndexKey,
+                         [] { return std::optional<std::string>("preset"); });
     game.Step();
     ASSERT_THAT(game.AnalyticsCalls(), ElementsAre(Call{"InitializeConstantEvents", {}}));
     EXPECT_NO_THROW(AnalyticsGameUtils::InitializeConstantEvents());
-    std::vector<std::string> providers;
-    for (const auto& [key, provider] : config->PayloadAdditions) {
-        providers.push_back(key + "=" + provider().value_or("<null>"));
-    }
-    EXPECT_THAT(providers, ElementsAre("skin_id=preset", "game_index=0"));
+    auto providers = [&config] {
+        std::vector<std::string> values;
+        for (const auto& [key, provider] : config->PayloadAdditions) {
+            values.push_back(key + "=" + provider().value_or("<null>"));
+        }
+        return values;
+    };
+    PlayerContext& player = game.contexts().player();
+    ASSERT_TRUE(player.hasTheme());
+    EXPECT_THAT(providers(), ElementsAre("game_index=preset", "skin_id=" + player.theme().current));
+    // Read when each record is built: without a theme the value is empty.
+    player.RemoveTheme();
+    EXPECT_THAT(providers(), ElementsAre("game_index=preset", "skin_id="));
     for (const std::string& line : game.log().Lines(Engine::LogType::Warning)) {
         EXPECT_EQ(line.find("not added"), std::string::npos) << line;
     }
