@@ -21,8 +21,11 @@ void AppendUInt(std::string& out, unsigned long long value) {
 
 namespace {
 
-// Lays out the shortest scientific digits ("d.ddde±x") the invariant way.
-void LayoutShortest(std::string& out, const char* sci, std::size_t len) {
+// Lays out scientific digits ("d.ddde±x") the invariant way: plain digits for exponents from -4
+// up to, not including, plainBelow, otherwise the mantissa and an exponent of at least two digits
+// after exponentMark.
+void LayoutShortest(std::string& out, const char* sci, std::size_t len, int plainBelow = 15,
+                    char exponentMark = 'E') {
     std::string_view s(sci, len);
     bool negative = !s.empty() && s[0] == '-';
     if (negative) {
@@ -43,7 +46,7 @@ void LayoutShortest(std::string& out, const char* sci, std::size_t len) {
     if (negative) {
         out.push_back('-');
     }
-    if (exp >= -5 + 1 && exp < 15) {
+    if (exp >= -5 + 1 && exp < plainBelow) {
         if (exp < 0) {
             out += "0.";
             out.append(static_cast<std::size_t>(-exp - 1), '0');
@@ -65,7 +68,7 @@ void LayoutShortest(std::string& out, const char* sci, std::size_t len) {
             out.push_back('.');
             out.append(digits, 1, std::string::npos);
         }
-        out.push_back('E');
+        out.push_back(exponentMark);
         out.push_back(exp < 0 ? '-' : '+');
         int a = exp < 0 ? -exp : exp;
         if (a < 10) {
@@ -349,7 +352,22 @@ void AppendFormattedDouble(std::string& out, double value, std::string_view spec
             return;
         }
         case 'G':
-        case 'g':
+        case 'g': {
+            // Gn: rounded to n significant digits, trailing zeros dropped; G and G0 are the
+            // shortest form.
+            const int p = ParsePrecision(spec, 0);
+            if (p <= 0) {
+                break;
+            }
+            if (value == 0) {
+                out += std::signbit(value) ? "-0" : "0";
+                return;
+            }
+            char buf[512];
+            auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, p - 1);
+            LayoutShortest(out, buf, static_cast<std::size_t>(r.ptr - buf), p, kind == 'G' ? 'E' : 'e');
+            return;
+        }
         case 'R':
         case 'r':
             if (spec.size() == 1) {

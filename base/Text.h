@@ -25,7 +25,7 @@ std::string DoubleText(double value);
 std::string FloatText(float value);
 
 // A standard or simple custom numeric format of the invariant culture:
-// D[n], X[n]/x[n] (integers), F[n], N[n], E[n], P[n], G, R, and custom patterns built of
+// D[n], X[n]/x[n] (integers), F[n], N[n], E[n], P[n], G[n], R, and custom patterns built of
 // 0, # , . (for example "0.00", "#,##0.#"). An unknown format falls back to the default text.
 void AppendFormattedInteger(std::string& out, long long value, std::string_view spec);
 void AppendFormattedUnsigned(std::string& out, unsigned long long value, std::string_view spec);

@@ -29,6 +29,10 @@ TEST(FormatTest, CompositePatterns) {
         {"{0}", {1e20}, "1E+20"},
         {"{0}", {0.00001}, "1E-05"},
         {"{0}", {123456789.0}, "123456789"},
+        // Gn rounds to n significant digits and drops trailing zeros; scientific from 10^n on.
+        {"{0:G7}|{1:G7}|{2:G7}", {12.5f, 1.00000012f, 0.1f}, "12.5|1|0.1"},
+        {"{0:G7}|{1:G7}|{2:G7}", {1234567.8f, 12345678.0f, 0.0001f}, "1234568|1.234568E+07|0.0001"},
+        {"{0:g3}|{1:G2}|{2:G0}", {0.000012345, -0.0, 0.15f}, "1.23e-05|-0|0.15"},
         // Malformed or missing placeholders stay as written.
         {"{2} {x} {0", {"a"}, "{2} {x} {0"},
         {"{0,abc}", {"a"}, "{0,abc}"},

@@ -239,11 +239,14 @@ protected:
     }
     static bool Active(const Engine::Behaviour* b) { return b && b->gameObject()->activeInHierarchy(); }
     static bool Active(const Engine::GameObject* o) { return o && o->activeInHierarchy(); }
-    // The warnings and errors logged since the scene was set up.
+    // The warnings and errors logged since the scene was set up, but for the analytics client's
+    // failed uploads (the harness gives it no endpoint; the records stay buffered).
     std::vector<std::string> Problems() {
         std::vector<std::string> out;
         for (const Engine::LogEntry& e : game.log().Entries()) {
-            if (e.type != Engine::LogType::Log) {
+            if (e.type != Engine::LogType::Log &&
+                e.text.find("There was an error sending event, event will be buffered") ==
+                    std::string::npos) {
                 out.push_back(e.text);
             }
         }
