@@ -227,3 +227,34 @@ TEST_F(MediationStartTest, DestroyRemovesEverySubscription) {
 }
 
 }  // namespace MediationTest
+
+namespace MediationTest {
+
+TEST_F(MediationStartTest, ASdkFailingEveryLoadRaisesTheFailuresAndIsNotAskedAgainByItself) {
+    SimulatedMediationSdk::Options options;
+    options.defaultScript.loadError = "no fill";
+    options.defaultScript.loadLatency = 0.3f;
+    sdk = std::make_shared<SimulatedMediationSdk>(options);
+    sdk->AttachToFrames();
+    ASSERT_TRUE(Load());
+    Frames(20, 0.05f);
+    ASSERT_TRUE(service->SdkReady());
+    service->PrepareRewardedVideo("REWARDED_VID");
+    service->ShowBanner();
+    Frames(20, 0.05f);
+    EXPECT_THAT(TakeEvents(), ::testing::UnorderedElementsAre(
+                                  "Initialized", "InterstitialFailed INTERSTITIAL 'no fill'",
+                                  "RewardedFailed REWARDED_VID", "BannerFailed BANNER 'no fill'"));
+    Frames(600, 1.0f / 60.0f);
+    EXPECT_EQ(sdk->CountCalls("RequestInterstitialAd"), 1u);
+    EXPECT_EQ(sdk->CountCalls("RequestRewardedVideo"), 1u);
+    EXPECT_EQ(sdk->CountCalls("RequestBanner"), 1u);
+    EXPECT_FALSE(service->CanShowInterstitial("INTERSTITIAL"));
+    EXPECT_FALSE(service->CanShowRewardedVideo("REWARDED_VID"));
+    // A show of nothing only asks for a load, which fails again.
+    service->ShowRewardedVideo("REWARDED_VID", true);
+    Frames(20, 0.05f);
+    EXPECT_THAT(TakeEvents(), ::testing::ElementsAre("RewardedFailed REWARDED_VID"));
+}
+
+}  // namespace MediationTest
