@@ -69,6 +69,9 @@ MediationAdService::MediationAdService(const std::vector<AdUnitInfo>& adUnitIds,
 
 MediationAdService::~MediationAdService() {
     *_alive = false;
+    // Whoever tears the service down without Destroy must not leave the SDK and the compliance
+    // service with handlers of an object that is gone.
+    UnsubscribeFromListeners();
 }
 
 // Listener registry.
@@ -150,7 +153,7 @@ void MediationAdService::SubscribeToListeners() {
 }
 
 void MediationAdService::UnsubscribeFromListeners() {
-    if (_complianceService) {
+    if (_complianceService && !_sdkUnsubscribers.empty()) {
         _complianceService->RemoveOnGDPRConsentChanged(_consentChanged);
         _complianceService->RemoveOnCCPAConsentChanged(_consentChanged);
     }

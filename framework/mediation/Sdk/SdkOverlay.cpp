@@ -129,9 +129,11 @@ void SdkOverlay::Build() {
     GameObject* cross = Child(close->transform(), "Caption", {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f},
                               {0.0f, 0.0f}, {0.0f, 0.0f});
     Text(cross, 20.0f, kCloseText, "X");
-    button->onClick().AddListener([this] {
-        if (!shownUnit_.empty() && onClose_) {
-            onClose_(shownUnit_);
+    std::weak_ptr<SdkOverlay*> weak = self_;
+    button->onClick().AddListener([weak] {
+        auto self = weak.lock();
+        if (self && !(*self)->shownUnit_.empty() && (*self)->onClose_) {
+            (*self)->onClose_((*self)->shownUnit_);
         }
     });
     close_ = button;

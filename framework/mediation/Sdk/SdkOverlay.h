@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ private:
     std::string shownUnit_;
     long shownSeconds_ = -1;
     bool shownRewarded_ = false;
+    // The close control's listener holds this weakly: the engine destroys the objects only at the
+    // end of the frame.
+    std::shared_ptr<SdkOverlay*> self_ = std::make_shared<SdkOverlay*>(this);
 };
 
 }  // namespace Corvane::Framework::Services::Advertising::Mediation

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Scene.h"
@@ -135,6 +136,25 @@ TEST_F(SdkOverlayRenderTest, AnInterstitialCoversTheWindowWithACountdownAndItsCl
     const SdlTest::Picture after = Save("interstitial-closed-1080x1920.png");
     EXPECT_TRUE(NearBackground(after.At(540.0f, 1000.0f)));
     EXPECT_TRUE(BannerFace(after.At(540.0f, 1920.0f - 75.0f)));
+}
+
+TEST_F(SdkOverlayRenderTest, ARewardedVideoCountsDownToItsRewardAndThenLeavesTheScreen) {
+    std::string reward;
+    sdk->Notifications().RewardedVideoReceivedReward.Add(
+        [&](const std::string&, const std::string& label, float) { reward = label; });
+    sdk->RequestRewardedVideo("rewarded", nullptr, "", "", 99999.0, 99999.0, std::nullopt);
+    Frames(3, 0.1f);
+    sdk->ShowRewardedVideo("rewarded", std::nullopt);
+    Frames(2, 0.1f);
+    const SdlTest::Picture shot = Save("rewarded-1080x1920.png");
+    ASSERT_TRUE(shot.valid());
+    EXPECT_TRUE(Dark(shot.At(20.0f, 20.0f)));
+    EXPECT_GT(SdlTest::Find(shot, Light).count, 1000);
+    Frames(49, 0.1f);
+    EXPECT_EQ(reward, "coins");
+    EXPECT_FALSE(sdk->Showing());
+    const SdlTest::Picture after = Save("rewarded-ended-1080x1920.png");
+    EXPECT_TRUE(NearBackground(after.At(540.0f, 1000.0f)));
 }
 
 }  // namespace SdkOverlayRenderTests
