@@ -214,16 +214,16 @@ void SdkOverlay::Sync(const std::vector<BannerView>& banners,
         shownRewarded_ = fullScreen->rewarded;
         shownSeconds_ = -1;
         if (Engine::Label* title = title_.Get()) {
-            title->text(fullScreen->rewarded ? "Rewarded Video · Test Ad" : "Interstitial · Test Ad");
+            title->text(fullScreen->rewarded ? "Rewarded Video" : "Interstitial");
         }
     }
     const long seconds = static_cast<long>(std::ceil(std::max(0.0, fullScreen->remaining)));
     if (seconds != shownSeconds_) {
         shownSeconds_ = seconds;
         if (Engine::Label* countdown = countdown_.Get()) {
-            const std::string what = fullScreen->rewarded ? "Reward in " : "Closes in ";
+            const std::string what = fullScreen->rewarded ? "Test Ad · Reward in " : "Test Ad · Closes in ";
             countdown->text(seconds > 0 ? what + std::to_string(seconds) + " s"
-                                        : std::string("Tap X to close"));
+                                        : std::string("Test Ad · Tap X to close"));
         }
     }
     if (!screen->activeSelf()) {
