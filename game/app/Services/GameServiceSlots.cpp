@@ -16,9 +16,11 @@
 #include "framework/crash/CrashReporterService.h"
 #include "framework/haptic/VibrationLibraryHapticAdapter.h"
 #include "framework/instruments/InstrumentsService.h"
+#include "framework/mediation/MediationAdService.h"
 #include "framework/social/Facebook/FacebookService.h"
 #include "framework/tutorial/TutorialService.h"
 #include "framework/user/UserService.h"
+#include "game/app/Services/MediationAdConfig.h"
 #include "game/app/Settings/ServiceSettings.h"
 #include "game/rules/Attribution/AttributionService.h"
 
@@ -141,6 +143,12 @@ GameServiceSlots GameServiceSlots::Default() {
         return std::make_shared<TimeService>(std::move(endpoint));
     };
     slots.ThemeData = [] { return std::make_shared<ThemeDataService>(); };
+    slots.AdProvider = [](const AdProviderOptions& options) {
+        return std::make_shared<Svc::Advertising::MediationAdService>(
+            MediationAdConfig::IDs(), options.defaultBannerInfoId, options.usingRewardedVideo,
+            options.interstitialsToPreload, options.rewardedVideosToPreload, MediationAdConfig::TestMode,
+            std::nullopt, options.hideBannerWhenInterstitialShown);
+    };
     slots.Tutorial = [] { return std::make_shared<Svc::Tutorial::TutorialService>(); };
     slots.Haptic = [] {
         return std::make_shared<Svc::HapticService::HapticService>(

@@ -74,8 +74,8 @@ public:
     // instruments and compliance services and the A/B test service (with its variant reader) of the
     // framework; the social-network service, the crash reporter,
     // the game's attribution service, the audio service, DataProvider, the time and theme data
-    // services, the tutorial service, the haptic service and the sanctions check of the game's
-    // batches.
+    // services, the ad service (MediationAdService over the platform's ad SDK), the tutorial service, the
+    // haptic service and the sanctions check of the game's batches.
     static GameServiceSlots Default();
 
     // The settings section of the time service and its key of the time endpoint's address.

@@ -75,9 +75,31 @@ public:
     std::vector<std::string> calls;
 };
 
+// Shows nothing and has nothing loaded.
 class FakeAdvertisingService : public FakeService<IAdvertisingService> {
 public:
     using FakeService::FakeService;
+    using BannerPosition = Corvane::Framework::Services::Advertising::BannerPosition;
+    using AdEvent = Corvane::Framework::Services::Advertising::AdEvent;
+    using AdEventListener = Corvane::Framework::Services::Advertising::AdEventListener;
+    bool IsBannerShown() override { return false; }
+    void ShowBanner() override {}
+    void HideBanner() override {}
+    void SetBannerPosition(BannerPosition) override {}
+    void ShowInterstitial(const std::string&, bool) override {}
+    void PrepareInterstitial(const std::string&) override {}
+    bool IsInterstitialLoaded(const std::string&) override { return false; }
+    bool IsInterstitialLoading(const std::string&) override { return false; }
+    bool CanShowInterstitial(const std::string&) override { return false; }
+    void EnableRewardedVideo() override {}
+    void PrepareRewardedVideo(const std::string&) override {}
+    void ShowRewardedVideo(const std::string&, bool) override {}
+    bool IsRewardedVideoLoaded(const std::string&) override { return false; }
+    bool IsRewardedVideoLoading(const std::string&) override { return false; }
+    bool CanShowRewardedVideo(const std::string&) override { return false; }
+    void ResetListeners() override {}
+    void AddListener(AdEvent, const AdEventListener&, bool) override {}
+    void RemoveListener(AdEvent, const AdEventListener&) override {}
 };
 
 class FakeTutorialService : public FakeService<ITutorialService> {

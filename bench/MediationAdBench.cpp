@@ -1,0 +1,288 @@
+// The mediation ad service over the simulated ad SDK (manual mode, so the SDK answers exactly when
+// the case says), its Debug lines filtered out by the level and analytics going to a service that
+// drops them:
+// - one paced interstitial cycle as the game's pacing runs it: the show asked for (with a reload
+//   after dismissal), the SDK's shown notification (impression, event), its dismissal (the reload
+//   request) and the reload's answer, with three persistent listeners on the events;
+// - Start with the production ads context: the ad unit ids, the context check, the eleven network
+//   configurations, the SDK's configuration, initialisation and plug-ins.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSummary.h"
+#include "bench/BenchSupport.h"
+#include "framework/ads/AdsContext.h"
+#include "framework/ads/AdsSettings.h"
+#include "framework/core/Context/Context.h"
+#include "framework/core/Services/Base/AbstractService.h"
+#include "framework/core/Services/Base/ServiceBatch.h"
+#include "framework/core/Services/Base/ServiceDependency.h"
+#include "framework/core/Services/Base/ServiceLocator.h"
+#include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
+#include "framework/interfaces/Services/Compliance/IComplianceService.h"
+#include "framework/mediation/MediationAdService.h"
+#include "framework/mediation/Sdk/SimulatedMediationSdk.h"
+#include "framework/persistence/PersistencyService.h"
+
+namespace {
+
+namespace Ads = Corvane::Framework::Services::Advertising;
+namespace Mediation = Corvane::Framework::Services::Advertising::Mediation;
+namespace Compliance = Corvane::Framework::Services::Compliance;
+namespace Analytics = Corvane::Framework::Services::Analytics;
+using Ads::AdDeviceType;
+using Ads::AdType;
+using Ads::AdUnitInfo;
+using Corvane::Framework::Core::Services::Base::ServiceBatch;
+using Corvane::Framework::Core::Services::Base::ServiceLocator;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+const std::string kInterstitial = "a0000000000000000000000000000002";
+
+std::vector<AdUnitInfo> GameTable() {
+    return {
+        {AdDeviceType::Mobile, "BANNER", "a0000000000000000000000000000001", AdType::Banner},
+        {AdDeviceType::Mobile, "INTERSTITIAL", kInterstitial, AdType::Interstitial},
+        {AdDeviceType::Mobile, "REWARDED_VID", "a0000000000000000000000000000003", AdType::RewardedVideo},
+        {AdDeviceType::Tablet, "BANNER", "b0000000000000000000000000000001", AdType::Banner},
+        {AdDeviceType::Tablet, "INTERSTITIAL", "b0000000000000000000000000000002", AdType::Interstitial},
+        {AdDeviceType::Tablet, "REWARDED_VID", "b0000000000000000000000000000003", AdType::RewardedVideo},
+    };
+}
+
+class QuietComplianceService final : public Corvane::Framework::Core::Services::Base::AbstractService,
+                                     public Compliance::IComplianceService {
+public:
+    void Awake() override {}
+    void Start() override {}
+    void Destroy() override {}
+    void AddOnBootChecksCompleted(const ComplianceEventHandler&) override {}
+    void RemoveOnBootChecksCompleted(const ComplianceEventHandler&) override {}
+    void AddOnCCPAConsentChanged(const ComplianceEventHandler&) override {}
+    void RemoveOnCCPAConsentChanged(const ComplianceEventHandler&) override {}
+    void AddOnGDPRConsentChanged(const ComplianceEventHandler&) override {}
+    void RemoveOnGDPRConsentChanged(const ComplianceEventHandler&) override {}
+    void ShowPrivacyPolicySettings() override {}
+    void OverrideRollbackTimeScaleValue(float) override {}
+    Compliance::ConsentStatus GetCCPAConsentStatus() override {
+        return Compliance::ConsentStatus::NoResponse;
+    }
+    Compliance::ConsentStatus GetGDPRConsentStatus() override { return Compliance::ConsentStatus::Accept; }
+    bool IsGDPRApplies() override { return false; }
+    bool IsCCPADenied() override { return false; }
+    bool IsAnyComplianceApplies() override { return false; }
+    Compliance::ConsentStatus GetCurrentComplianceConsentStatus() override {
+        return Compliance::ConsentStatus::Accept;
+    }
+};
+
+// Counts the events it is asked to track and drops them.
+class DroppingAnalytics final : public Corvane::Framework::Core::Services::Base::AbstractService,
+                                public Analytics::IAnalyticsService {
+public:
+    void Awake() override {}
+    void Start() override {}
+    void Destroy() override {}
+    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
+    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
+    void AddOnSessionEnding(const SessionListener&) override {}
+    void RemoveOnSessionEnding(const SessionListener&) override {}
+    void AddOnSessionEnded(const SessionListener&) override {}
+    void RemoveOnSessionEnded(const SessionListener&) override {}
+    void AddOnSessionCreated(const SessionListener&) override {}
+    void RemoveOnSessionCreated(const SessionListener&) override {}
+    Corvane::Framework::Core::Infra::Environment Environment() override {
+        return Corvane::Framework::Core::Infra::Environment::Production;
+    }
+    bool IsReady() override { return true; }
+    ::Base::Value CreateServerRevenueEvent(const std::string&, int,
+                                           const Analytics::AnalyticsTextMap*) override {
+        return {};
+    }
+    void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
+    void TrackEvent(const std::string&, const Analytics::AnalyticsTextMap* data) override {
+        tracked += data != nullptr;
+    }
+    void PublishEvent(const Analytics::AnalyticsImplementationEvent&) override {}
+    void DestroyAnalyticsData() override {}
+    std::shared_ptr<Analytics::IAnalyticsAdapter> GetImplementationById(const std::string&) override {
+        return nullptr;
+    }
+    std::int64_t tracked = 0;
+};
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+        parts.push_back(text.substr(start, comma - start));
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+void FillProductionContext() {
+    Ads::AdsContext::Builder::Create(Corvane::Framework::Core::Context::Context::GetInstance())
+        .SetAdmob("ca-app-pub-0000000000000000~0000000000")
+        .SetAppLovin(std::string(85, 'K') + "-")
+        .SetFyber("123456")
+        .SetSmaato("1234567890")
+        .SetInMobi("0123456789abcdef0123456789abcdef")
+        .SetIronSource("0a1b2c3d")
+        .SetVungle("0123456789abcdef01234567")
+        .SetEngineAds("1234567")
+        .SetFacebook(SplitAtCommas("1000000000000001_2000000000000001,1000000000000001_2000000000000002,"
+                                   "1000000000000001_2000000000000003"));
+}
+
+// What the service stands on: the compliance and persistence services in the locator (the Facebook
+// network's CCPA listener boots over them), the production ads context.
+struct Ground {
+    Ground() {
+        Ads::AdsSettings::Screen(Ads::ScreenMetrics{1080, 1920, 420.0f});  // a phone
+        ServiceBatch batch;
+        batch.Add<Compliance::IComplianceService>(compliance)
+            .Add<Corvane::Framework::Services::Persistence::IPersistencyService>(
+                std::make_shared<Corvane::Framework::Services::Persistence::PersistencyService>(
+                    std::vector<std::shared_ptr<
+                        Corvane::Framework::Services::Persistence::Adapters::IDataStoreAdapter>>{}));
+        loaded = ServiceLocator::Instance().LoadServices(batch);
+        FillProductionContext();
+    }
+
+    // A service over its own manual SDK, its dependencies filled as the locator fills them (the
+    // core compliance service, which it never calls, left empty), awake.
+    std::shared_ptr<Ads::MediationAdService> Awoken(
+        const std::shared_ptr<Mediation::SimulatedMediationSdk>& sdk) {
+        auto service = std::make_shared<Ads::MediationAdService>(
+            GameTable(), "BANNER", true, std::vector<std::string>{"INTERSTITIAL"}, std::nullopt, false,
+            std::nullopt, false, sdk);
+        const std::shared_ptr<void> dependencies[] = {
+            std::static_pointer_cast<Analytics::IAnalyticsService>(analytics),
+            std::static_pointer_cast<Compliance::IComplianceService>(compliance), nullptr, nullptr};
+        for (std::size_t i = 0; i < service->Dependencies().size() && i < 4; ++i) {
+            service->Dependencies()[i]->Inject(dependencies[i]);
+        }
+        service->Awake();
+        return service;
+    }
+
+    std::shared_ptr<QuietComplianceService> compliance = std::make_shared<QuietComplianceService>();
+    std::shared_ptr<DroppingAnalytics> analytics = std::make_shared<DroppingAnalytics>();
+    bool loaded = false;
+};
+
+std::shared_ptr<Mediation::SimulatedMediationSdk> ManualSdk() {
+    Mediation::SimulatedMediationSdk::Options options;
+    options.manual = true;
+    return std::make_shared<Mediation::SimulatedMediationSdk>(options);
+}
+
+void BM_MediationPacedInterstitialCycle(benchmark::State& state) {
+    Bench::QuietSingletons quiet;
+    Ground ground;
+    auto sdk = ManualSdk();
+    auto service = ground.Awoken(sdk);
+    service->Start();
+    (void)sdk->CompleteInitialization();
+    sdk->Deliver();
+    (void)sdk->CompleteLoad(kInterstitial);
+    sdk->Deliver();
+    std::int64_t heard = 0;
+    for (Ads::AdEvent event : {Ads::AdEvent::InterstitialShown, Ads::AdEvent::InterstitialDismissed,
+                               Ads::AdEvent::InterstitialLoaded}) {
+        service->AddListener(
+            event,
+            Ads::AdEventListener(
+                [&heard](Ads::AdEvent, const std::shared_ptr<const Ads::AdEventData>&) { ++heard; }),
+            false);
+    }
+    bool ok = true;
+    const auto cycle = [&] {
+        if (!service->CanShowInterstitial("INTERSTITIAL")) {
+            ok = false;
+            return;
+        }
+        service->ShowInterstitial("INTERSTITIAL", true);
+        sdk->Deliver();
+        ok &= sdk->FinishShow(kInterstitial);
+        sdk->Deliver();
+        ok &= sdk->CompleteLoad(kInterstitial);
+        sdk->Deliver();
+    };
+    cycle();
+    if (!ok || heard != 3 || ground.analytics->tracked != 1) {
+        state.SkipWithError("the cycle did not show, dismiss and reload");
+        return;
+    }
+    for (auto _ : state) {
+        cycle();
+        sdk->ClearCalls();
+    }
+    std::vector<double> samples;
+    for (int round = 0; round < 21; ++round) {
+        constexpr int kCycles = 2000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCycles; ++i) {
+            cycle();
+        }
+        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                          kCycles);
+        sdk->ClearCalls();
+    }
+    const double seconds = Bench::MedianOf(std::move(samples));
+    if (!ok) {
+        state.SkipWithError("a cycle went wrong");
+        return;
+    }
+    state.counters["us/cycle"] = seconds * 1e6;
+    Bench::Report({"mediation: paced interstitial shown, dismissed, reloaded", seconds * 1e6, "us",
+                   Bench::Target::AtMost(20.0), "", kNaN, Bench::Target::Any()});
+}
+BENCHMARK(BM_MediationPacedInterstitialCycle)->Unit(benchmark::kMicrosecond);
+
+void BM_MediationStart(benchmark::State& state) {
+    Bench::QuietSingletons quiet;
+    Ground ground;
+    if (!ground.loaded) {
+        state.SkipWithError("the services did not load");
+        return;
+    }
+    // The first start loads the Facebook network's CCPA listener once for the process.
+    {
+        auto sdk = ManualSdk();
+        auto service = ground.Awoken(sdk);
+        service->Start();
+        if (sdk->CountCalls("InitializeSdk") != 1 || sdk->Configuration()->mediatedNetworks.size() != 11) {
+            state.SkipWithError("the SDK was not initialised with the eleven networks");
+            return;
+        }
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sdk = ManualSdk();
+        auto service = ground.Awoken(sdk);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        service->Start();
+        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        service.reset();
+        sdk.reset();
+        state.ResumeTiming();
+    }
+    const double seconds = Bench::MedianOf(std::move(samples));
+    state.counters["us"] = seconds * 1e6;
+    Bench::Report({"mediation: Start with the production ads context", seconds * 1e6, "us",
+                   Bench::Target::AtMost(1000.0), "", kNaN, Bench::Target::Any()});
+}
+BENCHMARK(BM_MediationStart)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Label.h"
+#include "framework/mediation/Sdk/IMediationSdk.h"
+
+namespace Corvane::Framework::Services::Advertising::Mediation {
+
+// How the simulated SDK's ads look in the window: engine UI objects on a screen overlay canvas of
+// their own, kept the last of the scene's roots so that it is drawn over everything else. The
+// canvas is 360 units wide whatever the window (a phone's width in density-independent pixels), so
+// a banner is a 320 x 50 strip at its position; a shown interstitial or rewarded video covers the
+// window with its kind, a countdown and a close control. Made on the first ad, removed with its
+// owner. Main thread only.
+class SdkOverlay {
+public:
+    struct BannerView {
+        SdkBannerPosition position = SdkBannerPosition::TopCenter;
+        float height = 50.0f;
+    };
+    struct FullScreenView {
+        std::string adUnitId;
+        bool rewarded = false;
+        // Seconds until the ad ends by itself; 0: it waits for the close control.
+        double remaining = 0.0;
+    };
+    using CloseHandler = std::function<void(const std::string& adUnitId)>;
+
+    static constexpr const char* ObjectName = "_MediationSdkOverlay";
+    static constexpr float CanvasWidth = 360.0f;
+    static constexpr float BannerWidth = 320.0f;
+
+    explicit SdkOverlay(CloseHandler onClose);
+    ~SdkOverlay();
+    SdkOverlay(const SdkOverlay&) = delete;
+    SdkOverlay& operator=(const SdkOverlay&) = delete;
+
+    // Shows exactly these banners and this full-screen ad (none: no full-screen ad).
+    void Sync(const std::vector<BannerView>& banners, const std::optional<FullScreenView>& fullScreen);
+
+    bool Exists() const { return static_cast<bool>(root_); }
+    Engine::GameObject* Root() const { return root_.Get(); }
+
+private:
+    struct Strip {
+        Engine::Ref<Engine::GameObject> object;
+    };
+
+    void Build();
+    Engine::GameObject* NewStrip();
+
+    CloseHandler onClose_;
+    Engine::Ref<Engine::GameObject> root_;
+    std::vector<Strip> strips_;
+    Engine::Ref<Engine::GameObject> fullScreen_;
+    Engine::Ref<Engine::Label> title_;
+    Engine::Ref<Engine::Label> countdown_;
+    Engine::Ref<Engine::Button> close_;
+    std::string shownUnit_;
+    long shownSeconds_ = -1;
+    bool shownRewarded_ = false;
+    // The close control's listener holds this weakly: the engine destroys the objects only at the
+    // end of the frame.
+    std::shared_ptr<SdkOverlay*> self_ = std::make_shared<SdkOverlay*>(this);
+};
+
+}  // namespace Corvane::Framework::Services::Advertising::Mediation
