@@ -1,0 +1,7 @@
+#include "tools/editor/Grid/GridTemplates.h"
+
+namespace Corvane::Tessara::LevelEditor::Grid {
+
+void GridTemplates::Register() {}
+
+}  // namespace Corvane::Tessara::LevelEditor::Grid
