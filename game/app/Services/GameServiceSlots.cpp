@@ -141,6 +141,7 @@ GameServiceSlots GameServiceSlots::Default() {
         return std::make_shared<TimeService>(std::move(endpoint));
     };
     slots.ThemeData = [] { return std::make_shared<ThemeDataService>(); };
+    slots.AdManager = [] { return std::make_shared<::AdManager>(); };
     slots.Tutorial = [] { return std::make_shared<Svc::Tutorial::TutorialService>(); };
     slots.Haptic = [] {
         return std::make_shared<Svc::HapticService::HapticService>(

@@ -17,8 +17,8 @@
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/crash/ICrashReporterService.h"
 #include "game/app/Services/GameServiceSlots.h"
+#include "game/rules/Services/AdManager.h"
 #include "game/rules/Services/DataProvider.h"
-#include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
 #include "game/rules/Services/ITutorialService.h"
@@ -52,6 +52,27 @@ private:
     std::string name_;
 };
 
+// The same for a fake that is a service class of the game with some of its calls replaced.
+template <class Service>
+class FakeServiceOf : public Service {
+public:
+    FakeServiceOf(std::shared_ptr<Journal> journal, std::string name)
+        : journal_(std::move(journal)), name_(std::move(name)) {}
+
+    void Start() override {
+        journal_->push_back(name_ + "@" + std::to_string(Engine::Time::frameCount()));
+        if (failStart) {
+            throw std::runtime_error(name_ + " cannot start");
+        }
+    }
+
+    bool failStart = false;
+
+private:
+    std::shared_ptr<Journal> journal_;
+    std::string name_;
+};
+
 class FakeAttributionService : public FakeService<IAttributionService> {
 public:
     using FakeService::FakeService;
@@ -59,9 +80,10 @@ public:
     std::vector<AttributionEvent> sent;
 };
 
-class FakeAdManager : public FakeService<IAdManager> {
+// The ad pacing with the game's five calls noted instead of made.
+class FakeAdManager : public FakeServiceOf<AdManager> {
 public:
-    using FakeService::FakeService;
+    using FakeServiceOf::FakeServiceOf;
     void Initialize() override { calls.push_back("Initialize"); }
     void ShowBanner() override { calls.push_back("ShowBanner"); }
     void HideBanner() override { calls.push_back("HideBanner"); }
@@ -75,9 +97,31 @@ public:
     std::vector<std::string> calls;
 };
 
+// An ad service with nothing ready that raises nothing.
 class FakeAdvertisingService : public FakeService<IAdvertisingService> {
 public:
     using FakeService::FakeService;
+    using BannerPosition = Corvane::Framework::Services::Advertising::BannerPosition;
+    using AdEvent = Corvane::Framework::Services::Advertising::AdEvent;
+    using AdEventListener = Corvane::Framework::Services::Advertising::AdEventListener;
+    bool IsBannerShown() override { return false; }
+    void ShowBanner() override {}
+    void HideBanner() override {}
+    void SetBannerPosition(BannerPosition) override {}
+    void ShowInterstitial(const std::string&, bool) override {}
+    void PrepareInterstitial(const std::string&) override {}
+    bool IsInterstitialLoaded(const std::string&) override { return false; }
+    bool IsInterstitialLoading(const std::string&) override { return false; }
+    bool CanShowInterstitial(const std::string&) override { return false; }
+    void EnableRewardedVideo() override {}
+    void PrepareRewardedVideo(const std::string&) override {}
+    void ShowRewardedVideo(const std::string&, bool) override {}
+    bool IsRewardedVideoLoaded(const std::string&) override { return false; }
+    bool IsRewardedVideoLoading(const std::string&) override { return false; }
+    bool CanShowRewardedVideo(const std::string&) override { return false; }
+    void ResetListeners() override {}
+    void AddListener(AdEvent, const AdEventListener&, bool) override {}
+    void RemoveListener(AdEvent, const AdEventListener&) override {}
 };
 
 class FakeTutorialService : public FakeService<ITutorialService> {
