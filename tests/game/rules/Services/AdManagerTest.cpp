@@ -362,6 +362,28 @@ TEST_F(AdManagerTest, TwoPendingRequestsSettleEachOnce) {
     EXPECT_THAT(second, ElementsAre("fail"));
 }
 
+// The video of the first request is refused within its show: the failure settles the second
+// request, and the loaded event that is still being dispatched does not settle it again.
+TEST_F(AdManagerTest, AFailureRaisedInsideTheShowSettlesTheOtherRequestOnce) {
+    Boot();
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    manager->ShowRewardedVideoWithTimeLimit([&] { first.push_back("success"); },
+                                            [&] { first.push_back("fail"); },
+                                            [&] { first.push_back("start"); }, 8.0f);
+    manager->ShowRewardedVideoWithTimeLimit([&] { second.push_back("success"); },
+                                            [&] { second.push_back("fail"); },
+                                            [&] { second.push_back("start"); }, 8.0f);
+    ads->refuseShowRewarded = true;
+    ads->FinishRewardedLoad(true);
+    EXPECT_THAT(first, ElementsAre("start"));
+    EXPECT_THAT(second, ElementsAre("fail"));
+    StepSeconds(10.0f);
+    EXPECT_THAT(first, ElementsAre("start"));
+    EXPECT_THAT(second, ElementsAre("fail"));
+    EXPECT_EQ(ads->ListenerCount(), 3u);
+}
+
 TEST_F(AdManagerTest, ARewardedVideoThatIsNotReadyIsPreparedAndItsCallbackDropped) {
     Boot();
     int rewards = 0;

@@ -64,6 +64,9 @@ public:
     void ShowRewardedVideo(const std::string& id, bool reload) override {
         calls.push_back("ShowRewardedVideo " + id + (reload ? " reload" : ""));
         rewarded.loaded = false;
+        if (refuseShowRewarded) {
+            Fire(Ads::AdEvent::RewardedFailed);
+        }
     }
     bool IsRewardedVideoLoaded(const std::string&) override { return rewarded.loaded; }
     bool IsRewardedVideoLoading(const std::string&) override { return rewarded.loading; }
@@ -110,6 +113,8 @@ public:
     Placement rewarded;
     bool bannerShown = false;
     bool throwOnShow = false;
+    // A rewarded show raises RewardedFailed within the call.
+    bool refuseShowRewarded = false;
     std::vector<std::string> calls;
     Ads::AdListenerRegistry registry{true};
 };
