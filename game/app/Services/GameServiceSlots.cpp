@@ -149,6 +149,7 @@ GameServiceSlots GameServiceSlots::Default() {
             options.interstitialsToPreload, options.rewardedVideosToPreload, MediationAdConfig::TestMode,
             std::nullopt, options.hideBannerWhenInterstitialShown);
     };
+    slots.AdManager = [] { return std::make_shared<::AdManager>(); };
     slots.Tutorial = [] { return std::make_shared<Svc::Tutorial::TutorialService>(); };
     slots.Haptic = [] {
         return std::make_shared<Svc::HapticService::HapticService>(

@@ -15,8 +15,8 @@
 #include "framework/haptic/HapticService.h"
 #include "framework/interfaces/Services/ABTest/ABTestEventArgs.h"
 #include "framework/social/Facebook/IFacebookService.h"
+#include "game/rules/Services/AdManager.h"
 #include "game/rules/Services/DataProvider.h"
-#include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
 #include "game/rules/Services/ITutorialService.h"
@@ -59,7 +59,7 @@ public:
     Create<TimeService> Time;
     Create<ThemeDataService> ThemeData;
     std::function<std::shared_ptr<IAdvertisingService>(const AdProviderOptions& options)> AdProvider;
-    Create<IAdManager> AdManager;
+    Create<::AdManager> AdManager;
     Create<ITutorialService> Tutorial;
     Create<Corvane::Framework::Services::HapticService::HapticService> Haptic;
     Create<Corvane::Framework::Services::OFAC::IOFACIntegrationService> SanctionsCheck;
@@ -74,8 +74,8 @@ public:
     // instruments and compliance services and the A/B test service (with its variant reader) of the
     // framework; the social-network service, the crash reporter,
     // the game's attribution service, the audio service, DataProvider, the time and theme data
-    // services, the ad service (MediationAdService over the platform's ad SDK), the tutorial service, the
-    // haptic service and the sanctions check of the game's batches.
+    // services, the ad service (MediationAdService over the platform's ad SDK), the ad pacing, the
+    // tutorial service, the haptic service and the sanctions check of the game's batches.
     static GameServiceSlots Default();
 
     // The settings section of the time service and its key of the time endpoint's address.

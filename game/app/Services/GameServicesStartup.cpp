@@ -219,7 +219,7 @@ void GameServicesStartup::InitZVAppCallback() {
         adProvider = [] { return InitAdProvider(); };
     }
     Make<IAdvertisingService>(second, adProvider);
-    Make<IAdManager>(second, slots.AdManager);
+    Make<AdManager>(second, slots.AdManager);
     Make<ITutorialService>(second, slots.Tutorial);
     Make<Svc::HapticService::HapticService>(second, slots.Haptic);
     Make<Svc::OFAC::IOFACIntegrationService>(second, slots.SanctionsCheck);

@@ -11,8 +11,8 @@
 namespace {
 
 // The registered ad pacing, or null after the warning line naming the skipped call.
-std::shared_ptr<IAdManager> Pacing(std::string_view call) {
-    std::shared_ptr<IAdManager> pacing = GameServices::Find<IAdManager>();
+std::shared_ptr<AdManager> Pacing(std::string_view call) {
+    std::shared_ptr<AdManager> pacing = GameServices::Find<AdManager>();
     if (!pacing) {
         Engine::Debug::LogWarning("No ad pacing service is registered: " + std::string(call) + " is skipped");
     }

@@ -9,11 +9,11 @@
 #include "framework/interfaces/Services/Compliance/IComplianceService.h"
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/persistence/IPersistencyService.h"
-#include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
 #include "game/rules/Services/ITutorialService.h"
 
+class AdManager;
 class DataProvider;
 class ThemeDataService;
 class TimeService;
@@ -50,7 +50,8 @@ public:
         return Get<Corvane::Framework::Services::Compliance::IComplianceService>();
     }
     static std::shared_ptr<IAdvertisingService> Advertising() { return Get<IAdvertisingService>(); }
-    static std::shared_ptr<IAdManager> AdManager() { return Get<IAdManager>(); }
+    // Registered under its own class.
+    static std::shared_ptr<::AdManager> AdManager();
     // Registered under its own class.
     static std::shared_ptr<Corvane::Framework::Services::HapticService::HapticService> Haptic() {
         return Get<Corvane::Framework::Services::HapticService::HapticService>();

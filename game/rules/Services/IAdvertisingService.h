@@ -2,6 +2,6 @@
 
 #include "framework/ads/IAdvertisingService.h"
 
-// The registration type of the ad service. The game never calls the ad service itself: its ad
-// calls go through the ad pacing (IAdManager, AdPacing).
+// The ad service as the game registers and reaches it. Game code never calls it itself: its ad
+// calls go through the ad pacing (AdManager, AdPacing).
 using IAdvertisingService = Corvane::Framework::Services::Advertising::IAdvertisingService;

@@ -113,7 +113,10 @@ TEST_F(StartUpTest, WithEverySlotOfLaterServicesEmptyTheGameStillStarts) {
     EXPECT_TRUE(GameServices::Has<DataProvider>());
     EXPECT_TRUE(GameServices::Has<Svc::HapticService::HapticService>());
     EXPECT_TRUE(GameServices::Has<Svc::CrashReporter::ICrashReporterService>());
-    EXPECT_FALSE(GameServices::Has<IAdManager>());
+    // The ad pacing starts over the mediation ad service of the default slots.
+    EXPECT_TRUE(GameServices::Has<AdManager>());
+    EXPECT_TRUE(GameServices::Has<IAdvertisingService>());
+    EXPECT_EQ(LinesWith(game.log(), "No ad service is registered"), 0u);
     // The game's attribution service counted this first launch; the SKAdNetwork provider sends
     // the first-install value itself.
     ASSERT_TRUE(GameServices::Has<IAttributionService>());
@@ -125,7 +128,7 @@ TEST_F(StartUpTest, WithEverySlotOfLaterServicesEmptyTheGameStillStarts) {
     EXPECT_EQ(LinesWith(game.log(), "FacebookService"), 0u);
     // Each call that needs an absent service is skipped with one line.
     EXPECT_EQ(LinesWith(game.log(), "the session-count event is skipped"), 0u);
-    EXPECT_EQ(LinesWith(game.log(), "Initialize is skipped"), 1u);
+    EXPECT_EQ(LinesWith(game.log(), "Initialize is skipped"), 0u);
     // The sanctions check needs the analytics service, which the framework's second tier registers.
     EXPECT_TRUE(GameServices::Has<Svc::Analytics::IAnalyticsService>());
     EXPECT_TRUE(GameServices::Has<Svc::OFAC::IOFACIntegrationService>());
@@ -163,7 +166,7 @@ TEST_P(SpoiltServiceTest, IsLeftOutWhileTheOthersAndTheCallbackGoOn) {
     GetParam().spoil(fakes, game.slots());
     ASSERT_TRUE(game.BootAndStart(10));
 
-    EXPECT_FALSE(GameServices::Has<IAdManager>());
+    EXPECT_FALSE(GameServices::Has<AdManager>());
     EXPECT_THAT(*fakes.journal, ::testing::IsSupersetOf({"CrashReporter@3", "Attribution@3", "Audio@3",
                                                          "DataProvider@3", "Time@3", "ThemeData@3",
                                                          "Advertising@3", "Tutorial@3", "SanctionsCheck@3"}));
@@ -184,11 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Unable to initialize service GameTestSupport.FakeAdManager"},
         SpoiltCase{"SlotThrows",
                    [](GameFakes&, GameServiceSlots& s) {
-                       s.AdManager = []() -> std::shared_ptr<IAdManager> {
+                       s.AdManager = []() -> std::shared_ptr<AdManager> {
                            throw std::runtime_error("no ads here");
                        };
                    },
-                   "Unable to make the service IAdManager: no ads here"},
+                   "Unable to make the service AdManager: no ads here"},
         SpoiltCase{"SlotMakesNothing",
                    [](GameFakes&, GameServiceSlots& s) { s.AdManager = [] { return nullptr; }; }, nullptr},
         SpoiltCase{"NeedsAServiceNobodyRegisters",
@@ -197,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                            return std::make_shared<AdManagerNeedingABTests>(j, "x");
                        };
                    },
-                   "The service IAdManager is left out: it needs "
+                   "The service AdManager is left out: it needs "
                    "Corvane.Framework.Services.ABTest.IABTestService"}),
     [](const ::testing::TestParamInfo<SpoiltCase>& info) { return std::string(info.param.name); });
 

@@ -77,10 +77,10 @@ private:
 
 // The ad pacing, holding the callbacks of the last rewarded video for the test to answer; with
 // failAtOnce it fails the video before it returns, as a pacing without a ready video may.
-class ScriptedAdManager final : public GameTestSupport::FakeService<IAdManager> {
+class ScriptedAdManager final : public GameTestSupport::FakeServiceOf<AdManager> {
 public:
     ScriptedAdManager(std::shared_ptr<GameTestSupport::Journal> journal, std::shared_ptr<Timeline> timeline)
-        : FakeService(std::move(journal), "AdManager"), timeline_(std::move(timeline)) {}
+        : FakeServiceOf(std::move(journal), "AdManager"), timeline_(std::move(timeline)) {}
     void Initialize() override {}
     void ShowBanner() override {}
     void HideBanner() override {}

@@ -485,7 +485,7 @@ protected:
 
 TEST_F(PopupsWithoutAdsTest, TheOfferFailsAndShowsTheDialog) {
     StartLevel();
-    ASSERT_FALSE(GameServices::Has<IAdManager>());
+    ASSERT_FALSE(GameServices::Has<AdManager>());
     ClearColorRewardedPopup* popup = Show<ClearColorRewardedPopup>();
     Take();
     Press(popup->rewardedButton.Get());

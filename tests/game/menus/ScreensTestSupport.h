@@ -72,10 +72,10 @@ private:
 };
 
 // The ad pacing's interstitial and rewarded calls.
-class JournalAdManager final : public GameTestSupport::FakeService<IAdManager> {
+class JournalAdManager final : public GameTestSupport::FakeServiceOf<AdManager> {
 public:
     JournalAdManager(std::shared_ptr<Journal> starts, std::shared_ptr<Journal> steps)
-        : FakeService(std::move(starts), "AdManager"), steps_(std::move(steps)) {}
+        : FakeServiceOf(std::move(starts), "AdManager"), steps_(std::move(steps)) {}
     void Initialize() override {}
     void ShowBanner() override {}
     void HideBanner() override {}

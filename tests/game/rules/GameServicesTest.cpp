@@ -26,11 +26,8 @@ using Corvane::Framework::Core::Services::Base::ServiceLocator;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class FakeAdManager final : public AbstractService, public IAdManager {
+class FakeAdManager final : public AdManager {
 public:
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
     void Initialize() override { calls.push_back("Initialize"); }
     void ShowBanner() override { calls.push_back("ShowBanner"); }
     void HideBanner() override { calls.push_back("HideBanner"); }
@@ -68,21 +65,21 @@ TEST_F(GameServicesTest, AGetterOfAnAbsentServiceThrowsAndFindAnswersNull) {
         FAIL() << "no error";
     } catch (const ZVException& e) {
         EXPECT_EQ(e.ErrorCode(), 60400003);
-        EXPECT_THAT(e.what(), HasSubstr("IAdManager"));
+        EXPECT_THAT(e.what(), HasSubstr("AdManager"));
     }
     EXPECT_THROW((void)GameServices::DataProvider(), ZVException);
     EXPECT_THROW((void)GameServices::Tutorial(), ZVException);
     capture->Sink().Clear();
-    EXPECT_EQ(GameServices::Find<IAdManager>(), nullptr);
-    EXPECT_FALSE(GameServices::Has<IAdManager>());
+    EXPECT_EQ(GameServices::Find<AdManager>(), nullptr);
+    EXPECT_FALSE(GameServices::Has<AdManager>());
     EXPECT_EQ(capture->Sink().Entries().size(), 0u);
 
     auto ads = std::make_shared<FakeAdManager>();
     auto data = std::make_shared<DataProvider>();
     ASSERT_TRUE(
-        ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IAdManager>(ads).Add<DataProvider>(data)));
+        ServiceLocator::Instance().LoadServices(ServiceBatch().Add<AdManager>(ads).Add<DataProvider>(data)));
     EXPECT_EQ(GameServices::AdManager(), ads);
-    EXPECT_EQ(GameServices::GetService<IAdManager>(), ads);
+    EXPECT_EQ(GameServices::GetService<AdManager>(), ads);
     EXPECT_EQ(GameServices::DataProvider(), data);
     EXPECT_TRUE(GameServices::Has<DataProvider>());
 }
@@ -116,7 +113,7 @@ TEST_F(GameServicesTest, ARewardedVideoWithoutAdPacingFailsOnTheNextFrame) {
 
 TEST_F(GameServicesTest, AdCallsReachTheRegisteredAdPacing) {
     auto ads = std::make_shared<FakeAdManager>();
-    ASSERT_TRUE(ServiceLocator::Instance().LoadServices(ServiceBatch().Add<IAdManager>(ads)));
+    ASSERT_TRUE(ServiceLocator::Instance().LoadServices(ServiceBatch().Add<AdManager>(ads)));
     std::vector<std::string> events;
     AdPacing::Initialize();
     AdPacing::ShowBanner();

@@ -17,8 +17,8 @@
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/crash/ICrashReporterService.h"
 #include "game/app/Services/GameServiceSlots.h"
+#include "game/rules/Services/AdManager.h"
 #include "game/rules/Services/DataProvider.h"
-#include "game/rules/Services/IAdManager.h"
 #include "game/rules/Services/IAdvertisingService.h"
 #include "game/rules/Services/IAttributionService.h"
 #include "game/rules/Services/ITutorialService.h"
@@ -52,6 +52,27 @@ private:
     std::string name_;
 };
 
+// The same for a fake that is a service class of the game with some of its calls replaced.
+template <class Service>
+class FakeServiceOf : public Service {
+public:
+    FakeServiceOf(std::shared_ptr<Journal> journal, std::string name)
+        : journal_(std::move(journal)), name_(std::move(name)) {}
+
+    void Start() override {
+        journal_->push_back(name_ + "@" + std::to_string(Engine::Time::frameCount()));
+        if (failStart) {
+            throw std::runtime_error(name_ + " cannot start");
+        }
+    }
+
+    bool failStart = false;
+
+private:
+    std::shared_ptr<Journal> journal_;
+    std::string name_;
+};
+
 class FakeAttributionService : public FakeService<IAttributionService> {
 public:
     using FakeService::FakeService;
@@ -59,9 +80,10 @@ public:
     std::vector<AttributionEvent> sent;
 };
 
-class FakeAdManager : public FakeService<IAdManager> {
+// The ad pacing with the game's five calls noted instead of made.
+class FakeAdManager : public FakeServiceOf<AdManager> {
 public:
-    using FakeService::FakeService;
+    using FakeServiceOf::FakeServiceOf;
     void Initialize() override { calls.push_back("Initialize"); }
     void ShowBanner() override { calls.push_back("ShowBanner"); }
     void HideBanner() override { calls.push_back("HideBanner"); }
@@ -75,7 +97,7 @@ public:
     std::vector<std::string> calls;
 };
 
-// Shows nothing and has nothing loaded.
+// An ad service with nothing ready that raises nothing.
 class FakeAdvertisingService : public FakeService<IAdvertisingService> {
 public:
     using FakeService::FakeService;

@@ -1,0 +1,3 @@
+#include "framework/ads/NativeAdClickHandler.h"
+
+void NativeAdClickHandler::OnPointerDown(Engine::PointerEventData& /*eventData*/) {}
