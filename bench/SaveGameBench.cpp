@@ -1,9 +1,11 @@
-// The saved game: the blob of a full 10 x 10 board with a full tray, its flushed write, and the
-// rebuild of the player's entities from it at the next start.
+// The saved game: the blob of a full 10 x 10 board with a full tray, its flushed write, the
+// rebuild of the player's entities from it at the next start, and the whole resume (the rebuild,
+// the level's load and its board and tray built from the save).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,12 +33,16 @@
 #include "game/rules/Services/DataProvider.h"
 #include "game/rules/Services/GameServices.h"
 #include "game/rules/Services/SaveData.h"
+#include "game/rules/Systems/LoadLevelSystem.h"
 #include "game/rules/Systems/Player/InitializePlayerSystem.h"
 #include "game/rules/Systems/Player/SaveLevelSystem.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The game's level that the saved game resumes.
+constexpr const char* kLevel = "default";
 
 double Micros(Clock::time_point from) {
     return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
@@ -54,11 +60,11 @@ public:
         Engine::Screen::SetSize(1080, 1920);
         player_.emplace();
         ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-        Main* main = GameScene::Build().main;
-        for (int frames = 0; frames < 100 && !main->gameController(); ++frames) {
+        main_ = GameScene::Build().main;
+        for (int frames = 0; frames < 100 && !main_->gameController(); ++frames) {
             player_->Step(1.0f / 60.0f);
         }
-        started_ = main->gameController() != nullptr;
+        started_ = main_->gameController() != nullptr;
         player_->Step(1.0f / 60.0f);
         if (started_) {
             BuildLevel(Contexts::sharedInstance());
@@ -69,11 +75,19 @@ public:
         ::Base::ResetAllSingletons();
     }
     bool started() const { return started_; }
+    Main& main() { return *main_; }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            player_->Step(1.0f / 60.0f);
+        }
+    }
 
 private:
     static void BuildLevel(Contexts& contexts) {
         GameContext& game = contexts.game();
-        GameEntity* session = game.SetGameSession(std::make_shared<GameSessionData>());
+        auto record = std::make_shared<GameSessionData>();
+        record->levelId = kLevel;
+        GameEntity* session = game.SetGameSession(record);
         session->AddScore(123456);
         GameEntity* board = game.CreateEntity();
         board->isBoard(true);
@@ -83,7 +97,7 @@ private:
             for (int y = 0; y < 10; ++y) {
                 GameEntity* block = game.CreateEntity();
                 block->isBlock(true);
-                block->AddId("block");
+                block->AddId("normal_block");
                 block->AddGridPosition(IntVector2(x, y));
                 block->AddBlockColor((x + y) % 5);
                 block->AddParentGrid(GameEntityRef(board));
@@ -94,7 +108,7 @@ private:
         tray->AddGrid(Array2D<GameEntityRef>(3, 1));
         for (int i = 0; i < 3; ++i) {
             GameEntity* piece = game.CreateEntity();
-            piece->AddPiece("square");
+            piece->AddPiece("piece_square_4");
             piece->AddPieceRotation(i);
             Array2D<GameEntityRef> cells(2, 2);
             for (int c = 0; c < 4; ++c) {
@@ -111,6 +125,7 @@ private:
 
     Bench::TempFolder data_;
     std::optional<Engine::Player> player_;
+    Main* main_ = nullptr;
     bool started_ = false;
 };
 
@@ -224,5 +239,62 @@ void BM_SaveGame_Resume(benchmark::State& state) {
                    Bench::Target::AtLeast(4)});
 }
 BENCHMARK(BM_SaveGame_Resume)->Unit(benchmark::kMicrosecond);
+
+// The whole resume at a start: "savegame" read, the player's entities rebuilt, then the saved
+// level loaded with its board of 100 blocks and its tray built from the save. Between rounds the
+// running game and the player's entities are taken down (not timed); the views follow on the next
+// frame and are not part of the figure.
+void BM_SaveGame_WholeResume(benchmark::State& state) {
+    SavedLevelGame game;
+    if (!game.started()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    Contexts& contexts = Contexts::sharedInstance();
+    std::shared_ptr<DataProvider> provider = GameServices::DataProvider();
+    provider->SaveGame();
+    const auto takeDown = [&] {
+        game.main().DestroyGame();
+        game.Step(2);
+        contexts.player().DestroyAllEntities();
+        game.Step(1);
+    };
+    const auto resume = [&] {
+        std::shared_ptr<SaveData> data = provider->LoadGame();
+        InitializePlayerSystem players(contexts);
+        if (!data || !players.LoadGame(*data)) {
+            std::abort();
+        }
+        contexts.game().CreateEntity()->AddLoadLevelCommand(kLevel);
+        LoadLevelSystem load(contexts);
+        load.Initialize();
+        load.Execute();
+    };
+    std::vector<double> samples;
+    bool built = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        takeDown();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        resume();
+        samples.push_back(Micros(t0));
+        state.PauseTiming();
+        GameContext& board = contexts.game();
+        built = built && board.isBoard() && board.isPieceTray() &&
+                contexts.game().GetEntities(GameMatcher::Block()).size() >= 100;
+        state.ResumeTiming();
+    }
+    if (!built) {
+        state.SkipWithError("the resumed level has no full board and tray");
+        return;
+    }
+    const double ms = Bench::MedianOf(samples) / 1e3;
+    state.counters["resume_ms"] = ms;
+    Bench::Report({"savegame: whole resume (read, rebuild, level load, board and tray)", ms, "ms",
+                   Bench::Target::AtMost(2), "", std::numeric_limits<double>::quiet_NaN(),
+                   Bench::Target::Any()});
+}
+BENCHMARK(BM_SaveGame_WholeResume)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
