@@ -68,12 +68,6 @@ constexpr float kFontSize = 18.0f;
 constexpr float kSidePanelWidth = 300.0f;
 constexpr float kTopBarHeight = 56.0f;
 
-std::shared_ptr<const Engine::Sprite> Rounded() {
-    static const std::shared_ptr<const Engine::Sprite> sprite =
-        Engine::Sprite::RoundedSquare("Rounded", 48, 8.0f);
-    return sprite;
-}
-
 // A child of parent with a rect transform: anchor and pivot at the same point of the parent and
 // of itself, at position from there, of that size.
 GameObject* Element(Engine::Transform* parent, std::string name, Vector2 anchor, Vector2 position,
@@ -132,7 +126,7 @@ Engine::Label* Caption(Engine::Transform* parent, std::string name, float x, flo
 Engine::Button* MakeButton(Engine::Transform* parent, const std::string& name, float x, float y, Vector2 size,
                            Color color, std::string caption) {
     GameObject* o = At(parent, name, x, y, size);
-    Picture(o, color, Rounded());
+    Picture(o, color);
     auto* button = o->AddComponent<Engine::Button>();
     Text(Stretched(o->transform(), name + " caption"), std::move(caption), kFontSize, kPaper,
          TextAlignment::Center | TextAlignment::Middle);
@@ -142,7 +136,7 @@ Engine::Button* MakeButton(Engine::Transform* parent, const std::string& name, f
 Engine::InputField* Field(Engine::Transform* parent, const std::string& name, float x, float y, Vector2 size,
                           std::string placeholder, std::string initial = std::string()) {
     GameObject* o = At(parent, name, x, y, size);
-    Picture(o, kField, Rounded());
+    Picture(o, kField);
     auto* field = o->AddComponent<Engine::InputField>();
     GameObject* hintObject = Stretched(o->transform(), "Placeholder");
     Engine::RectTransform::Require(*hintObject)->sizeDelta({-16.0f, 0.0f});
@@ -161,7 +155,7 @@ Engine::InputField* Field(Engine::Transform* parent, const std::string& name, fl
 GameObject* Panel(Engine::Transform* parent, const std::string& name, float x, float y, Vector2 size,
                   const std::string& title) {
     GameObject* o = At(parent, name, x, y, size);
-    Picture(o, kPanel, Rounded());
+    Picture(o, kPanel);
     Caption(o->transform(), "Title", 16.0f, 12.0f, {size.x - 32.0f, 32.0f}, title, 22.0f, kPaper);
     return o;
 }
@@ -193,7 +187,7 @@ Engine::LabelBase* RowLabel(Engine::Transform* row, float x, float width) {
 Engine::Button* RowButton(Engine::Transform* row, const std::string& name, Vector2 position, Vector2 size,
                           Color color, std::string caption) {
     GameObject* o = Element(row, name, kRight, position, size);
-    Picture(o, color, Rounded());
+    Picture(o, color);
     auto* button = o->AddComponent<Engine::Button>();
     Text(Stretched(o->transform(), name + " caption"), std::move(caption), 16.0f, kPaper,
          TextAlignment::Center | TextAlignment::Middle);
@@ -202,7 +196,7 @@ Engine::Button* RowButton(Engine::Transform* row, const std::string& name, Vecto
 
 Engine::InputField* RowField(Engine::Transform* row, float fromRight, float width) {
     GameObject* o = Element(row, "Weight", kRight, {-fromRight, 0.0f}, {width, 34.0f});
-    Picture(o, kField, Rounded());
+    Picture(o, kField);
     auto* field = o->AddComponent<Engine::InputField>();
     GameObject* textObject = Stretched(o->transform(), "Text");
     Engine::RectTransform::Require(*textObject)->sizeDelta({-12.0f, 0.0f});
@@ -214,7 +208,7 @@ Engine::InputField* RowField(Engine::Transform* row, float fromRight, float widt
 void RowBackground(GameObject& root, Vector2 size) {
     Engine::RectTransform* rect = Engine::RectTransform::Require(root);
     rect->sizeDelta(size);
-    Picture(&root, kRow, Rounded());
+    Picture(&root, kRow);
 }
 
 void BuildPieceRow(GameObject& root) {
@@ -291,7 +285,7 @@ LevelEditorMenu* BuildLevelMenu(Engine::Transform* root) {
     GameObject* o = BeginMenu(root, "LevelEditorMenu");
     auto* menu = o->AddComponent<LevelEditorMenu>();
     GameObject* side =
-        Panel(o->transform(), "Panel", 12.0f, kTopBarHeight + 12.0f, {kSidePanelWidth, 500.0f}, "Level");
+        Panel(o->transform(), "Panel", 12.0f, kTopBarHeight + 12.0f, {kSidePanelWidth, 436.0f}, "Level");
     Engine::Transform* p = side->transform();
     Caption(p, "SizeCaption", 16.0f, 56.0f, {268.0f, 24.0f}, "Width and height (0 to 64)");
     menu->xField = Field(p, "XField", 16.0f, 84.0f, {80.0f, 36.0f}, "w", "10");
@@ -331,7 +325,7 @@ PieceEditorMenu* BuildPieceMenu(Engine::Transform* root) {
     GameObject* o = BeginMenu(root, "PieceEditorMenu");
     auto* menu = o->AddComponent<PieceEditorMenu>();
     GameObject* side =
-        Panel(o->transform(), "Panel", 12.0f, kTopBarHeight + 12.0f, {kSidePanelWidth, 320.0f}, "Piece");
+        Panel(o->transform(), "Panel", 12.0f, kTopBarHeight + 12.0f, {kSidePanelWidth, 264.0f}, "Piece");
     Engine::Transform* p = side->transform();
     Caption(p, "SizeCaption", 16.0f, 56.0f, {268.0f, 24.0f}, "Width and height (0 to 64)");
     menu->xField = Field(p, "XField", 16.0f, 84.0f, {80.0f, 36.0f}, "w", "3");
