@@ -29,7 +29,8 @@ public:
     // The oldest free row, or a new copy of the row template under the controller (local scale 1,
     // local position 0); appended to the rows in use. Nullptr when no row can be made.
     Row* GetElement();
-    // Deactivates the row, appends it to the free list and makes it the last sibling.
+    // Deactivates the row, moves it from the rows in use to the end of the free list and makes it
+    // the last sibling.
     void ReturnElement(Row& row);
     // Returns every row in use, in order, each then handed to onElementPooled when given.
     void ClearList(const Pooled& onElementPooled = {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input/Finger.h"
 #include "engine/Object.h"
+#include "engine/Physics/Collider2D.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "game/model/Records/IntVector2.h"
@@ -107,6 +109,8 @@ private:
     std::string activeTool_;
     std::string currentElementId_;
     std::string currentColor_;
+    bool hasGrid_ = false;                   // the first Create has run
+    std::vector<Engine::Collider2D*> hits_;  // the point query's, kept between fingers
     // Tells the finger handler that this editor is gone.
     std::shared_ptr<GridEditor*> self_;
 };
