@@ -90,6 +90,17 @@ Json LevelDocuments::Level(const std::string& levelId, const PieceConfigComponen
     return document;
 }
 
+Json LevelDocuments::KeepWeights(Json document, const std::string& levelId, const Json& earlier) {
+    if (!document.contains(levelId) || !earlier.is_object() || !earlier.contains(levelId)) {
+        return document;
+    }
+    const Json& level = earlier[levelId];
+    if (level.is_object() && level.contains("PieceWeights") && !level["PieceWeights"].is_null()) {
+        document[levelId]["PieceWeights"] = level["PieceWeights"];
+    }
+    return document;
+}
+
 Json LevelDocuments::WithPiece(Json document, const std::string& pieceId,
                                const PieceConfigComponent& layout) {
     if (!document.is_object()) {

@@ -32,6 +32,12 @@ public:
     // writes it: PieceWeights::GetPieceWeights has none).
     static Json Level(const std::string& levelId, const PieceConfigComponent& blocks,
                       const TileConfigComponent& tiles, const std::optional<PieceWeightsComponent>& weights);
+    // The level document with the "PieceWeights" of the same level in an earlier document of it
+    // (the level's file as it stands), when that one has weights that are not null: the editor
+    // does not edit weights, so saving a level over its file keeps the weights the file holds.
+    // Anything else of the earlier document is not looked at; a level without weights there keeps
+    // null.
+    static Json KeepWeights(Json document, const std::string& levelId, const Json& earlier);
     // The piece document with the piece's member set to { "PieceConfig": layout }: an id that is
     // there keeps its place, a new one goes at the end; the other members stay as they are.
     // Throws std::invalid_argument when the document is not a JSON object.

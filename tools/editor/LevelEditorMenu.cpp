@@ -1,6 +1,8 @@
 #include "tools/editor/LevelEditorMenu.h"
 
+#include <exception>
 #include <optional>
+#include <utility>
 
 #include "engine/UI/LabelBase.h"
 #include "tools/editor/DocumentStore.h"
@@ -87,9 +89,22 @@ std::string LevelEditorMenu::OnSaveButtonClicked() {
     }
     const std::string levelId = GetLevelId();
     const Grid::GridEditor& grid = *shell->levelEditor();
-    const std::string text = LevelDocuments::Render(
+    LevelDocuments::Json document =
         LevelDocuments::Level(levelId, shell->GetPieceData(grid), shell->GetTileData(grid),
-                              shell->pieceWeights()->GetPieceWeights()));
+                              shell->pieceWeights()->GetPieceWeights());
+    // Saved over the level's file, the level keeps the weights the file holds (the editor has no
+    // way to edit them, and a level without them deals no pieces). An id that is no plain name
+    // reads nothing: it is refused below.
+    if (DocumentStore::IsPlainId(levelId)) {
+        try {
+            document = LevelDocuments::KeepWeights(
+                std::move(document), levelId,
+                LevelDocuments::ParseObjectResource(DocumentStore::LevelResourcePath(levelId)));
+        } catch (const std::exception&) {
+            // No earlier file, or one that is no level document: there are no weights to keep.
+        }
+    }
+    const std::string text = LevelDocuments::Render(document);
     (void)DocumentStore::SaveLevel(levelId, text);  // a refusal or a failure is logged there
     return text;
 }

@@ -41,7 +41,8 @@ public:
     void OnCreateButtonClicked();
     // The level document of the level grid under the id field's text, saved as the level's file
     // ("Data/Levels/<id>.json" in the game's resources); an id that is not a plain name is refused
-    // (warning). The document's text.
+    // (warning). Over an existing file the level keeps the file's "PieceWeights". The document's
+    // text.
     std::string OnSaveButtonClicked();
     // The level's pieces panel: closing it shows the level grid again and labels the button
     // "Level Pieces"; opening it hides the grid and labels the button "Close".

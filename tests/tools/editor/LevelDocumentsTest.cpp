@@ -134,6 +134,33 @@ TEST(LevelDocumentsTest, SavingAPieceReplacesInPlaceOrAppends) {
     EXPECT_THROW((void)LevelDocuments::WithPiece(Json::array(), "p", layout), std::invalid_argument);
 }
 
+TEST(LevelDocumentsTest, OnlyTheSameLevelsWeightsAreKept) {
+    const Json document =
+        LevelDocuments::Level("l", PieceConfigComponent{}, TileConfigComponent{}, std::nullopt);
+    const Json weights = Json::parse(R"({"pieces": ["p"], "colors": [{"0": 1}], "weights": [{"0": 1.0}]})");
+    struct Case {
+        const char* earlier;
+        bool kept;
+    };
+    const Case cases[] = {
+        {R"({"l": {"PieceConfig": null, "PieceWeights": WEIGHTS}})", true},
+        {R"({"l": {"PieceWeights": null}})", false},
+        {R"({"l": {}})", false},
+        {R"({"other": {"PieceWeights": WEIGHTS}})", false},
+        {R"([])", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.earlier;
+        if (const auto at = text.find("WEIGHTS"); at != std::string::npos) {
+            text.replace(at, 7, weights.dump());
+        }
+        SCOPED_TRACE(text);
+        const Json kept = LevelDocuments::KeepWeights(document, "l", Json::parse(text));
+        EXPECT_EQ(kept["l"]["PieceWeights"], c.kept ? weights : Json());
+        EXPECT_EQ(kept["l"]["PieceConfig"], document["l"]["PieceConfig"]);
+    }
+}
+
 TEST(LevelDocumentsTest, ALayoutReadsBackAsItWasWritten) {
     PieceConfigComponent layout;
     layout.blocks = {Block("normal_block", 1, 0, 4), Block("other", 0, 2, 1)};
