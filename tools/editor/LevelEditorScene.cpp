@@ -59,14 +59,13 @@ constexpr Color kBlue{0.243f, 0.557f, 0.871f};     // 3E8EDE
 constexpr Color kGreen{0.275f, 0.655f, 0.345f};    // 46A758
 constexpr Color kSlate{0.380f, 0.400f, 0.490f};    // 61667D
 constexpr Color kRed{0.898f, 0.282f, 0.302f};      // E5484D
-constexpr Color kPreview{0.318f, 0.337f, 0.420f};  // 51566B
+constexpr Color kPreview{0.431f, 0.455f, 0.549f};  // 6E748C
 
 constexpr Vector2 kTopLeft{0.0f, 1.0f};
 constexpr Vector2 kLeft{0.0f, 0.5f};
 constexpr Vector2 kRight{1.0f, 0.5f};
 constexpr float kFontSize = 18.0f;
-constexpr float kSidePanelWidth = 300.0f;
-constexpr float kTopBarHeight = 56.0f;
+constexpr float kBottomBarHeight = 52.0f;
 
 // A child of parent with a rect transform: anchor and pivot at the same point of the parent and
 // of itself, at position from there, of that size.
@@ -151,15 +150,6 @@ Engine::InputField* Field(Engine::Transform* parent, const std::string& name, fl
     return field;
 }
 
-// A panel of the side or the middle, with its title.
-GameObject* Panel(Engine::Transform* parent, const std::string& name, float x, float y, Vector2 size,
-                  const std::string& title) {
-    GameObject* o = At(parent, name, x, y, size);
-    Picture(o, kPanel);
-    Caption(o->transform(), "Title", 16.0f, 12.0f, {size.x - 32.0f, 32.0f}, title, 22.0f, kPaper);
-    return o;
-}
-
 // A list of rows laid out in cells, under a panel, with its row template.
 ListController* List(Engine::Transform* parent, const std::string& name, float x, float y, Vector2 size,
                      const char* rowTemplate, Vector2 cellSize, int columns) {
@@ -180,7 +170,12 @@ Engine::RectTransform* PreviewBox(Engine::Transform* row, float size) {
 
 Engine::LabelBase* RowLabel(Engine::Transform* row, float x, float width) {
     GameObject* o = Element(row, "Id", kLeft, {x, 0.0f}, {width, 28.0f});
-    return Text(o, std::string(), kFontSize, kPaper);
+    Engine::Label* label = Text(o, std::string(), kFontSize, kPaper);
+    // Long ids shrink to fit beside the buttons.
+    label->autoSize(true);
+    label->fontSizeMin(10.0f);
+    label->fontSizeMax(kFontSize);
+    return label;
 }
 
 // A button of a row, placed from the row's right edge (its middle).
@@ -215,7 +210,7 @@ void BuildPieceRow(GameObject& root) {
     RowBackground(root, {290.0f, 92.0f});
     auto* item = root.AddComponent<PieceListItem>();
     item->previewContainer = PreviewBox(root.transform(), 72.0f);
-    item->idText = RowLabel(root.transform(), 96.0f, 110.0f);
+    item->idText = RowLabel(root.transform(), 92.0f, 112.0f);
     item->loadButton =
         RowButton(root.transform(), "LoadButton", {-10.0f, 20.0f}, {70.0f, 30.0f}, kBlue, "Load");
     item->deleteButton =
@@ -264,19 +259,66 @@ GameObject* BeginMenu(Engine::Transform* root, const char* name) {
     return o;
 }
 
+// The screen is shared with the grid editors' palette views, drawn in screen pixels: their
+// categories and elements take the left (up to x 500, y 610 from the top), their tools the upper
+// right (x from 1010, y up to 340). The editor's own UI keeps out of those places: the main menu's
+// bar along the bottom, the menus' panels in the right column below the tools. The list panels
+// open over the middle and the left, where the grid and its palette are hidden while they are
+// open; the add-piece panel, which leaves the grid shown, keeps to the middle.
+constexpr float kRightColumnWidth = 260.0f;
+constexpr float kMargin = 10.0f;
+constexpr Vector2 kBottomLeft{0.0f, 0.0f};
+constexpr Vector2 kBottomRight{1.0f, 0.0f};
+
+// A side panel in the right column, standing on the bar.
+GameObject* SidePanel(Engine::Transform* parent, float height, const std::string& title) {
+    GameObject* o = Element(parent, "Panel", kBottomRight, {-kMargin, kBottomBarHeight + kMargin},
+                            {kRightColumnWidth, height});
+    Picture(o, kPanel);
+    Caption(o->transform(), "Title", 14.0f, 10.0f, {kRightColumnWidth - 28.0f, 30.0f}, title, 22.0f, kPaper);
+    return o;
+}
+
+// A list panel above the bar: its left edge at x, that wide, up to the top margin.
+GameObject* ListPanel(Engine::Transform* parent, const std::string& name, float x, float width,
+                      const std::string& title) {
+    const float height = static_cast<float>(LevelEditorScene::kHeight) - kBottomBarHeight - 2.0f * kMargin;
+    GameObject* o = Element(parent, name, kBottomLeft, {x, kBottomBarHeight + kMargin}, {width, height});
+    Picture(o, kPanel);
+    Caption(o->transform(), "Title", 16.0f, 12.0f, {width - 32.0f, 32.0f}, title, 22.0f, kPaper);
+    return o;
+}
+
+constexpr float kListPanelHeight =
+    static_cast<float>(LevelEditorScene::kHeight) - kBottomBarHeight - 2.0f * kMargin;
+constexpr float kWideListWidth =
+    static_cast<float>(LevelEditorScene::kWidth) - kRightColumnWidth - 3.0f * kMargin;
+constexpr float kFieldWidth = 70.0f;
+
+// The width and height fields with the create button, at y.
+void SizeRow(Engine::Transform* p, float y, Engine::Ref<Engine::InputField>& x,
+             Engine::Ref<Engine::InputField>& yField, Engine::Ref<Engine::Button>& create, const char* width,
+             const char* height) {
+    Caption(p, "SizeCaption", 14.0f, y, {232.0f, 22.0f}, "Width and height (0 to 64)");
+    x = Field(p, "XField", 14.0f, y + 26.0f, {kFieldWidth, 34.0f}, "w", width);
+    yField = Field(p, "YField", 22.0f + kFieldWidth, y + 26.0f, {kFieldWidth, 34.0f}, "h", height);
+    create = MakeButton(p, "CreateButton", 30.0f + 2.0f * kFieldWidth, y + 26.0f, {86.0f, 34.0f}, kGreen,
+                        "Create");
+}
+
 LevelEditorMainMenu* BuildMainMenu(Engine::Transform* root) {
     GameObject* o = BeginMenu(root, "LevelEditorMainMenu");
-    GameObject* bar = Element(o->transform(), "Bar", kTopLeft, {0.0f, 0.0f},
-                              {static_cast<float>(LevelEditorScene::kWidth), kTopBarHeight});
+    GameObject* bar = Element(o->transform(), "Bar", kBottomLeft, {0.0f, 0.0f},
+                              {static_cast<float>(LevelEditorScene::kWidth), kBottomBarHeight});
     Picture(bar, kPanel);
-    Caption(bar->transform(), "Title", 16.0f, 12.0f, {150.0f, 32.0f}, "Level editor", 22.0f, kPaper);
+    Caption(bar->transform(), "Title", 16.0f, 10.0f, {150.0f, 32.0f}, "Level editor", 22.0f, kPaper);
     auto* menu = o->AddComponent<LevelEditorMainMenu>();
     menu->isOverlay = true;
     menu->levelEditorButton =
-        MakeButton(bar->transform(), "LevelEditorButton", 180.0f, 10.0f, {140.0f, 36.0f}, kBlue, "Levels");
+        MakeButton(bar->transform(), "LevelEditorButton", 180.0f, 8.0f, {140.0f, 36.0f}, kBlue, "Levels");
     menu->pieceEditorButton =
-        MakeButton(bar->transform(), "PieceEditorButton", 330.0f, 10.0f, {140.0f, 36.0f}, kBlue, "Pieces");
-    Caption(bar->transform(), "Chords", 500.0f, 12.0f, {760.0f, 32.0f},
+        MakeButton(bar->transform(), "PieceEditorButton", 330.0f, 8.0f, {140.0f, 36.0f}, kBlue, "Pieces");
+    Caption(bar->transform(), "Chords", 500.0f, 10.0f, {760.0f, 32.0f},
             "Alt+A plays the level of the level id field, Alt+S comes back");
     return menu;
 }
@@ -284,38 +326,31 @@ LevelEditorMainMenu* BuildMainMenu(Engine::Transform* root) {
 LevelEditorMenu* BuildLevelMenu(Engine::Transform* root) {
     GameObject* o = BeginMenu(root, "LevelEditorMenu");
     auto* menu = o->AddComponent<LevelEditorMenu>();
-    GameObject* side =
-        Panel(o->transform(), "Panel", 12.0f, kTopBarHeight + 12.0f, {kSidePanelWidth, 436.0f}, "Level");
-    Engine::Transform* p = side->transform();
-    Caption(p, "SizeCaption", 16.0f, 56.0f, {268.0f, 24.0f}, "Width and height (0 to 64)");
-    menu->xField = Field(p, "XField", 16.0f, 84.0f, {80.0f, 36.0f}, "w", "10");
-    menu->yField = Field(p, "YField", 104.0f, 84.0f, {80.0f, 36.0f}, "h", "10");
-    menu->createButton = MakeButton(p, "CreateButton", 192.0f, 84.0f, {92.0f, 36.0f}, kGreen, "Create");
-    Caption(p, "IdCaption", 16.0f, 136.0f, {268.0f, 24.0f}, "Level id");
-    menu->levelIdField = Field(p, "LevelIdField", 16.0f, 164.0f, {268.0f, 36.0f}, "letters, digits, _ and -");
-    menu->saveButton = MakeButton(p, "SaveButton", 16.0f, 212.0f, {130.0f, 36.0f}, kGreen, "Save");
-    menu->loadLevelButton = MakeButton(p, "LoadLevelButton", 154.0f, 212.0f, {130.0f, 36.0f}, kSlate, "Load");
-    Caption(p, "WeightsCaption", 16.0f, 268.0f, {268.0f, 24.0f}, "Pieces of the level");
+    Engine::Transform* p = SidePanel(o->transform(), 384.0f, "Level")->transform();
+    SizeRow(p, 46.0f, menu->xField, menu->yField, menu->createButton, "10", "10");
+    Caption(p, "IdCaption", 14.0f, 114.0f, {232.0f, 22.0f}, "Level id");
+    menu->levelIdField = Field(p, "LevelIdField", 14.0f, 140.0f, {232.0f, 34.0f}, "letters, digits, _ and -");
+    menu->saveButton = MakeButton(p, "SaveButton", 14.0f, 184.0f, {112.0f, 34.0f}, kGreen, "Save");
+    menu->loadLevelButton = MakeButton(p, "LoadLevelButton", 134.0f, 184.0f, {112.0f, 34.0f}, kSlate, "Load");
     menu->levelPiecesButton =
-        MakeButton(p, "LevelPiecesButton", 16.0f, 296.0f, {268.0f, 36.0f}, kBlue, "Level Pieces");
-    menu->addPieceButton = MakeButton(p, "AddPieceButton", 16.0f, 340.0f, {268.0f, 36.0f}, kBlue, "Add new");
+        MakeButton(p, "LevelPiecesButton", 14.0f, 246.0f, {232.0f, 34.0f}, kBlue, "Level Pieces");
+    menu->addPieceButton = MakeButton(p, "AddPieceButton", 14.0f, 288.0f, {232.0f, 34.0f}, kBlue, "Add new");
     menu->loadPieceWeightsButton =
-        MakeButton(p, "LoadPieceWeightsButton", 16.0f, 384.0f, {268.0f, 36.0f}, kSlate, "Load Weights");
+        MakeButton(p, "LoadPieceWeightsButton", 14.0f, 330.0f, {232.0f, 34.0f}, kSlate, "Load Weights");
 
-    const float middleX = kSidePanelWidth + 24.0f;
-    GameObject* weights = Panel(o->transform(), "PieceWeightsContainer", middleX, kTopBarHeight + 12.0f,
-                                {620.0f, 700.0f}, "Level pieces and colours");
-    menu->pieceWeightsList = List(weights->transform(), "PieceWeightsList", 10.0f, 56.0f, {300.0f, 630.0f},
-                                  kPieceWeightRow, {300.0f, 100.0f}, 1);
-    menu->colorWeightsList = List(weights->transform(), "ColorWeightsList", 316.0f, 56.0f, {300.0f, 630.0f},
-                                  kColorWeightRow, {300.0f, 56.0f}, 1);
+    GameObject* weights = ListPanel(o->transform(), "PieceWeightsContainer", kMargin, kWideListWidth,
+                                    "Level pieces and colours");
+    menu->pieceWeightsList = List(weights->transform(), "PieceWeightsList", 10.0f, 56.0f,
+                                  {620.0f, kListPanelHeight - 66.0f}, kPieceWeightRow, {310.0f, 100.0f}, 2);
+    menu->colorWeightsList = List(weights->transform(), "ColorWeightsList", 650.0f, 56.0f,
+                                  {300.0f, kListPanelHeight - 66.0f}, kColorWeightRow, {300.0f, 56.0f}, 1);
     weights->SetActive(false);
     menu->pieceWeightsContainer = weights;
 
-    GameObject* pieces = Panel(o->transform(), "PiecesContainer", middleX, kTopBarHeight + 12.0f,
-                               {620.0f, 700.0f}, "Pieces to add");
-    menu->piecesList = List(pieces->transform(), "PiecesList", 10.0f, 56.0f, {600.0f, 630.0f}, kNewPieceRow,
-                            {300.0f, 100.0f}, 2);
+    // The grid stays shown beside it: the panel keeps to the middle, clear of the palette.
+    GameObject* pieces = ListPanel(o->transform(), "PiecesContainer", 510.0f, 490.0f, "Pieces to add");
+    menu->piecesList = List(pieces->transform(), "PiecesList", 10.0f, 56.0f,
+                            {470.0f, kListPanelHeight - 66.0f}, kNewPieceRow, {300.0f, 100.0f}, 1);
     pieces->SetActive(false);
     menu->piecesContainer = pieces;
     return menu;
@@ -324,22 +359,18 @@ LevelEditorMenu* BuildLevelMenu(Engine::Transform* root) {
 PieceEditorMenu* BuildPieceMenu(Engine::Transform* root) {
     GameObject* o = BeginMenu(root, "PieceEditorMenu");
     auto* menu = o->AddComponent<PieceEditorMenu>();
-    GameObject* side =
-        Panel(o->transform(), "Panel", 12.0f, kTopBarHeight + 12.0f, {kSidePanelWidth, 264.0f}, "Piece");
-    Engine::Transform* p = side->transform();
-    Caption(p, "SizeCaption", 16.0f, 56.0f, {268.0f, 24.0f}, "Width and height (0 to 64)");
-    menu->xField = Field(p, "XField", 16.0f, 84.0f, {80.0f, 36.0f}, "w", "3");
-    menu->yField = Field(p, "YField", 104.0f, 84.0f, {80.0f, 36.0f}, "h", "3");
-    menu->createButton = MakeButton(p, "CreateButton", 192.0f, 84.0f, {92.0f, 36.0f}, kGreen, "Create");
-    Caption(p, "IdCaption", 16.0f, 136.0f, {268.0f, 24.0f}, "Piece id");
-    menu->pieceIdField = Field(p, "PieceIdField", 16.0f, 164.0f, {268.0f, 36.0f}, "piece id");
-    menu->saveButton = MakeButton(p, "SaveButton", 16.0f, 212.0f, {130.0f, 36.0f}, kGreen, "Save");
-    menu->piecesButton = MakeButton(p, "PiecesButton", 154.0f, 212.0f, {130.0f, 36.0f}, kBlue, "Pieces");
+    Engine::Transform* p = SidePanel(o->transform(), 236.0f, "Piece")->transform();
+    SizeRow(p, 46.0f, menu->xField, menu->yField, menu->createButton, "3", "3");
+    Caption(p, "IdCaption", 14.0f, 114.0f, {232.0f, 22.0f}, "Piece id");
+    menu->pieceIdField = Field(p, "PieceIdField", 14.0f, 140.0f, {232.0f, 34.0f}, "piece id");
+    menu->saveButton = MakeButton(p, "SaveButton", 14.0f, 184.0f, {112.0f, 34.0f}, kGreen, "Save");
+    menu->piecesButton = MakeButton(p, "PiecesButton", 134.0f, 184.0f, {112.0f, 34.0f}, kBlue, "Pieces");
 
-    GameObject* list = Panel(o->transform(), "PieceListContainer", kSidePanelWidth + 24.0f,
-                             kTopBarHeight + 12.0f, {620.0f, 700.0f}, "Pieces of the game");
+    GameObject* list =
+        ListPanel(o->transform(), "PieceListContainer", kMargin, kWideListWidth, "Pieces of the game");
     menu->pieceList =
-        List(list->transform(), "PieceList", 10.0f, 56.0f, {600.0f, 630.0f}, kPieceRow, {300.0f, 100.0f}, 2);
+        List(list->transform(), "PieceList", 10.0f, 56.0f, {kWideListWidth - 20.0f, kListPanelHeight - 66.0f},
+             kPieceRow, {310.0f, 100.0f}, 3);
     list->SetActive(false);
     menu->pieceListContainer = list;
     return menu;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Math/Color.h"
@@ -105,11 +106,11 @@ TEST(EditorProgramTest, TheFirstFramesShowTheMainMenuOverTheEmptyScene) {
     EXPECT_EQ(picture->w, 1280);
     EXPECT_EQ(picture->h, 800);
     const Engine::Color32 backdrop{30, 32, 40, 255};  // the camera's background: no grid is shown yet
-    EXPECT_TRUE(Near(PixelAt(picture.get(), 640, 500), backdrop));
-    EXPECT_TRUE(Near(PixelAt(picture.get(), 1200, 790), backdrop));
-    // The main menu's bar across the top, darker panels of the menus closed.
-    EXPECT_FALSE(Near(PixelAt(picture.get(), 1200, 20), backdrop));
-    EXPECT_TRUE(Near(PixelAt(picture.get(), 150, 300), backdrop));
+    for (const auto& [column, row] : {std::pair{640, 400}, std::pair{1200, 20}, std::pair{150, 300}}) {
+        EXPECT_TRUE(Near(PixelAt(picture.get(), column, row), backdrop)) << column << ", " << row;
+    }
+    // The main menu's bar along the bottom.
+    EXPECT_FALSE(Near(PixelAt(picture.get(), 1200, 780), backdrop));
 }
 
 }  // namespace
