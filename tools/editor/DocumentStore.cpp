@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "base/ScopeGuard.h"
-#include "base/Text.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "game/rules/Constants.h"

@@ -196,13 +196,22 @@ void LevelEditor::StartPlayTest() {
 }
 
 void LevelEditor::PrepareGame() {
+    // Only what is not registered yet: in a process whose game has started, its own services stay.
     ServiceLocator& locator = ServiceLocator::Instance();
-    if (!locator.HasService<DataProvider>() && !locator.HasService<ThemeDataService>()) {
-        ServiceBatch services;
+    ServiceBatch services;
+    if (!locator.HasService<DataProvider>()) {
         services.Add<DataProvider>(std::make_shared<PlayTestDataProvider>());
+    }
+    if (!locator.HasService<ThemeDataService>()) {
         services.Add<ThemeDataService>(std::make_shared<ThemeDataService>());
-        if (!locator.LoadServices(services)) {
-            Engine::Debug::LogError("The play test's services did not start");
+    }
+    if (services.Size() > 0) {
+        try {
+            if (!locator.LoadServices(services)) {
+                Engine::Debug::LogError("The play test's services did not start");
+            }
+        } catch (const std::exception& e) {
+            Engine::Debug::LogError(std::string("The play test's services did not start: ") + e.what());
         }
     }
 

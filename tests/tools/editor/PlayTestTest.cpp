@@ -98,6 +98,7 @@ TEST_F(PlayTestTest, AnIdWithoutALevelFileOrNoPlainNameStartsNothing) {
 
 TEST_F(PlayTestTest, StartPlaysTheLevelStopTakesItDownAndTheNextStartReadsTheFileAgain) {
     SaveLevel("mine", 6, 5);
+    shell->CreateLevelEditor(7, 10);
     objects.levelMenu->levelIdField->text("mine");
     // The chord's own frame: the camera and the editor's UI are set at once.
     editor.keys().Frame({{KeyPhase::Down, KeyCode::RightAlt}, {KeyPhase::Down, KeyCode::A}});
@@ -128,6 +129,9 @@ TEST_F(PlayTestTest, StartPlaysTheLevelStopTakesItDownAndTheNextStartReadsTheFil
     EXPECT_FALSE(game->hasGameSession());
     EXPECT_TRUE(UiShown());
     EXPECT_TRUE(LevelGridShown());
+    // The camera frames the level grid again.
+    EXPECT_EQ(objects.camera->transform()->position(), Engine::Vector3(3.0f, 4.5f, -10.0f));
+    EXPECT_EQ(objects.camera->orthographicSize(), 8.0f);
 
     // The file changes; the next start drops the loaded level and reads it again, in the same
     // object "Game".
