@@ -1,6 +1,7 @@
 #include "tools/editor/Grid/GridEditor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -292,15 +293,7 @@ void GridEditor::onFingerSet(const Engine::Finger& finger) {
     const auto& fingers = Engine::Touch::fingers();
     const Engine::Vector2 screen = fingers.empty() ? finger.screenPosition : fingers.front().screenPosition;
     const Engine::Vector3 world = camera->ScreenToWorldPoint(Engine::Vector3(screen.x, screen.y, 0.0f));
-    // The topmost collider there that belongs to a cell (placed elements have none; a cell being
-    // destroyed no longer counts).
-    Engine::Physics2D::OverlapPointAll(Engine::Vector2(world.x, world.y), hits_);
-    Tile* tile = nullptr;
-    for (Engine::Collider2D* hit : hits_) {
-        if ((tile = hit->gameObject()->GetComponent<Tile>()) != nullptr) {
-            break;
-        }
-    }
+    Tile* tile = CellAt(Engine::Vector2(world.x, world.y));
     if (!tile) {
         return;
     }
@@ -309,6 +302,30 @@ void GridEditor::onFingerSet(const Engine::Finger& finger) {
     } else if (activeTool_ == GridEditorConstants::TOOL__REMOVE) {
         remove(tile->position());
     }
+}
+
+Tile* GridEditor::CellAt(Engine::Vector2 world) {
+    // The cell of this grid whose square holds the point answers through its own live collider,
+    // without a query over every collider of the scene.
+    const IntVector2 guess(static_cast<int>(std::floor(world.x + 0.5f)),
+                           static_cast<int>(std::floor(world.y + 0.5f)));
+    if (Engine::GameObject* cell = tile(guess)) {
+        auto* collider = cell->GetComponent<Engine::Collider2D>();
+        if (collider && collider->isActiveAndEnabled() && collider->OverlapPoint(world)) {
+            if (Tile* found = cell->GetComponent<Tile>()) {
+                return found;
+            }
+        }
+    }
+    // Otherwise the point query: the topmost collider there that belongs to a cell (placed
+    // elements have none; a cell being destroyed no longer counts).
+    Engine::Physics2D::OverlapPointAll(world, hits_);
+    for (Engine::Collider2D* hit : hits_) {
+        if (Tile* found = hit->gameObject()->GetComponent<Tile>()) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 Engine::GameObject* GridEditor::tile(IntVector2 position) const {

@@ -8,6 +8,7 @@
 #include "base/OrderedMap.h"
 #include "engine/GameObject.h"
 #include "engine/Input/Finger.h"
+#include "engine/Math/Vector2.h"
 #include "engine/Object.h"
 #include "engine/Physics/Collider2D.h"
 #include "engine/Templates.h"
@@ -18,6 +19,8 @@
 #include "tools/editor/Grid/GridObject.h"
 
 namespace Corvane::Tessara::LevelEditor::Grid {
+
+class Tile;
 
 // One editable square grid with its palette. Cell (x, y) stands at world position (x, y, 0). The
 // editor owns the engine objects it creates, all under an object named "_gridContainer": the
@@ -93,6 +96,8 @@ private:
     class FingerLink;
 
     void DestroyCurrentGrid();
+    // The cell under the world point: a live cell's Tile, or nullptr.
+    Tile* CellAt(Engine::Vector2 world);
     void FrameCamera() const;
     bool Inside(IntVector2 position) const;
     std::size_t Index(IntVector2 position) const;
