@@ -42,8 +42,8 @@ void BM_LevelEditor_LevelDocumentOfAFull64x64Grid(benchmark::State& state) {
         }
         LevelEditor* shell = Engine::Scene::Create<LevelEditor>("LevelEditor");
         auto document = [&] {
-            return LevelDocuments::Render(LevelDocuments::Level("level_64", shell->GetPieceData(grid),
-                                                                shell->GetTileData(grid), std::nullopt));
+            return LevelDocuments::RenderLevel("level_64", shell->GetPieceData(grid),
+                                               shell->GetTileData(grid), nullptr);
         };
         if (grid.GetGridObjects().size() != 64u * 64u) {
             state.SkipWithError("the grid is not full");

@@ -1,9 +1,15 @@
 #include "tools/editor/LevelDocuments.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
@@ -90,15 +96,19 @@ Json LevelDocuments::Level(const std::string& levelId, const PieceConfigComponen
     return document;
 }
 
-Json LevelDocuments::KeepWeights(Json document, const std::string& levelId, const Json& earlier) {
-    if (!document.contains(levelId) || !earlier.is_object() || !earlier.contains(levelId)) {
-        return document;
+Json LevelDocuments::PieceWeights(const PieceWeightsComponent& weights) {
+    return Weights(weights);
+}
+
+Json LevelDocuments::WeightsToKeep(const std::string& levelId, const Json& earlier) {
+    if (!earlier.is_object() || !earlier.contains(levelId)) {
+        return nullptr;
     }
     const Json& level = earlier[levelId];
-    if (level.is_object() && level.contains("PieceWeights") && !level["PieceWeights"].is_null()) {
-        document[levelId]["PieceWeights"] = level["PieceWeights"];
+    if (!level.is_object() || !level.contains("PieceWeights")) {
+        return nullptr;
     }
-    return document;
+    return level["PieceWeights"];
 }
 
 Json LevelDocuments::WithPiece(Json document, const std::string& pieceId,
@@ -140,6 +150,123 @@ Json LevelDocuments::ParseObjectResource(std::string_view path) {
 
 std::string LevelDocuments::Render(const Json& document) {
     return document.dump(2);
+}
+
+namespace {
+
+// The text writer behind RenderLevel: the same text as dump(2) of the level document.
+class LevelText {
+public:
+    explicit LevelText(std::size_t cells) { text_.reserve(256 + cells * 150); }
+
+    void Line(int depth, std::string_view content) {
+        text_ += '\n';
+        text_.append(static_cast<std::size_t>(depth) * 2, ' ');
+        text_ += content;
+    }
+    void Key(int depth, std::string_view key) {
+        Line(depth, "");
+        Quoted(key);
+        text_ += ": ";
+    }
+    void Int(int value) {
+        char digits[16];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        text_.append(digits, end);
+    }
+    void Append(std::string_view content) { text_ += content; }
+
+    void Position(int depth, const IntVector2& position) {
+        text_ += '{';
+        Key(depth + 1, "x");
+        Int(position.x());
+        text_ += ',';
+        Key(depth + 1, "y");
+        Int(position.y());
+        Line(depth, "}");
+    }
+    void Blocks(int depth, const std::vector<PieceConfigBlock>& blocks) {
+        if (blocks.empty()) {
+            text_ += "[]";
+            return;
+        }
+        text_ += '[';
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const PieceConfigBlock& block = blocks[i];
+            Line(depth + 1, "{");
+            Key(depth + 2, "type");
+            Quoted(block.type);
+            text_ += ',';
+            Key(depth + 2, "position");
+            Position(depth + 2, block.position);
+            text_ += ',';
+            Key(depth + 2, "color");
+            Int(block.color);
+            Line(depth + 1, i + 1 < blocks.size() ? "}," : "}");
+        }
+        Line(depth, "]");
+    }
+    void Layout(int depth, std::string_view listName, const std::vector<PieceConfigBlock>& blocks,
+                const IntVector2& size) {
+        text_ += '{';
+        Key(depth + 1, listName);
+        Blocks(depth + 1, blocks);
+        text_ += ',';
+        Key(depth + 1, "size");
+        Position(depth + 1, size);
+        Line(depth, "}");
+    }
+    // A value rendered on its own, moved in to the depth it stands at.
+    void Value(int depth, const Json& value) {
+        const std::string own = value.dump(2);
+        const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+        for (const char c : own) {
+            text_ += c;
+            if (c == '\n') {
+                text_ += indent;  // a line end only stands between values: strings escape theirs
+            }
+        }
+    }
+
+    std::string Take() { return std::move(text_); }
+
+private:
+    // The JSON string of the text: plain printable ASCII quoted as it is, anything else through
+    // the JSON writer (its escapes, its check of the UTF-8).
+    void Quoted(std::string_view text) {
+        const bool plain = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+        if (!plain) {
+            text_ += Json(std::string(text)).dump();
+            return;
+        }
+        text_ += '"';
+        text_ += text;
+        text_ += '"';
+    }
+
+    std::string text_;
+};
+
+}  // namespace
+
+std::string LevelDocuments::RenderLevel(const std::string& levelId, const PieceConfigComponent& blocks,
+                                        const TileConfigComponent& tiles, const Json& weights) {
+    LevelText text(blocks.blocks.size() + tiles.tiles.size());
+    text.Append("{");
+    text.Key(1, levelId);
+    text.Append("{");
+    text.Key(2, "PieceConfig");
+    text.Layout(2, "blocks", blocks.blocks, blocks.size);
+    text.Append(",");
+    text.Key(2, "TileConfig");
+    text.Layout(2, "tiles", tiles.tiles, tiles.size);
+    text.Append(",");
+    text.Key(2, "PieceWeights");
+    text.Value(2, weights);
+    text.Line(1, "}");
+    text.Line(0, "}");
+    return text.Take();
 }
 
 }  // namespace Corvane::Tessara::LevelEditor

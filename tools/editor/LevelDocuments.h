@@ -32,12 +32,12 @@ public:
     // writes it: PieceWeights::GetPieceWeights has none).
     static Json Level(const std::string& levelId, const PieceConfigComponent& blocks,
                       const TileConfigComponent& tiles, const std::optional<PieceWeightsComponent>& weights);
-    // The level document with the "PieceWeights" of the same level in an earlier document of it
-    // (the level's file as it stands), when that one has weights that are not null: the editor
-    // does not edit weights, so saving a level over its file keeps the weights the file holds.
-    // Anything else of the earlier document is not looked at; a level without weights there keeps
-    // null.
-    static Json KeepWeights(Json document, const std::string& levelId, const Json& earlier);
+    // The game's weight record as JSON: "pieces", "colors", "weights", map keys in decimal.
+    static Json PieceWeights(const PieceWeightsComponent& weights);
+    // The "PieceWeights" of the level in an earlier document of it (the level's file as it
+    // stands), or null when it has none: the editor does not edit weights, so a level saved over
+    // its file keeps the weights the file holds. Nothing else of the earlier document is read.
+    static Json WeightsToKeep(const std::string& levelId, const Json& earlier);
     // The piece document with the piece's member set to { "PieceConfig": layout }: an id that is
     // there keeps its place, a new one goes at the end; the other members stay as they are.
     // Throws std::invalid_argument when the document is not a JSON object.
@@ -52,6 +52,10 @@ public:
 
     // The text of a document: indented by two spaces, member order kept, no line end after it.
     static std::string Render(const Json& document);
+    // Render(Level(...)) with the weights given as their JSON value (null for none), written
+    // straight as text: a full 64 x 64 level is saved without building its document first.
+    static std::string RenderLevel(const std::string& levelId, const PieceConfigComponent& blocks,
+                                   const TileConfigComponent& tiles, const Json& weights);
 };
 
 }  // namespace Corvane::Tessara::LevelEditor

@@ -89,22 +89,21 @@ std::string LevelEditorMenu::OnSaveButtonClicked() {
     }
     const std::string levelId = GetLevelId();
     const Grid::GridEditor& grid = *shell->levelEditor();
-    LevelDocuments::Json document =
-        LevelDocuments::Level(levelId, shell->GetPieceData(grid), shell->GetTileData(grid),
-                              shell->pieceWeights()->GetPieceWeights());
+    const std::optional<PieceWeightsComponent> ownWeights = shell->pieceWeights()->GetPieceWeights();
+    LevelDocuments::Json weights = ownWeights ? LevelDocuments::PieceWeights(*ownWeights) : nullptr;
     // Saved over the level's file, the level keeps the weights the file holds (the editor has no
     // way to edit them, and a level without them deals no pieces). An id that is no plain name
     // reads nothing: it is refused below.
-    if (DocumentStore::IsPlainId(levelId)) {
+    if (weights.is_null() && DocumentStore::IsPlainId(levelId)) {
         try {
-            document = LevelDocuments::KeepWeights(
-                std::move(document), levelId,
-                LevelDocuments::ParseObjectResource(DocumentStore::LevelResourcePath(levelId)));
+            weights = LevelDocuments::WeightsToKeep(
+                levelId, LevelDocuments::ParseObjectResource(DocumentStore::LevelResourcePath(levelId)));
         } catch (const std::exception&) {
             // No earlier file, or one that is no level document: there are no weights to keep.
         }
     }
-    const std::string text = LevelDocuments::Render(document);
+    const std::string text =
+        LevelDocuments::RenderLevel(levelId, shell->GetPieceData(grid), shell->GetTileData(grid), weights);
     (void)DocumentStore::SaveLevel(levelId, text);  // a refusal or a failure is logged there
     return text;
 }

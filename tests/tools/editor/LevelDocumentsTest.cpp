@@ -135,8 +135,6 @@ TEST(LevelDocumentsTest, SavingAPieceReplacesInPlaceOrAppends) {
 }
 
 TEST(LevelDocumentsTest, OnlyTheSameLevelsWeightsAreKept) {
-    const Json document =
-        LevelDocuments::Level("l", PieceConfigComponent{}, TileConfigComponent{}, std::nullopt);
     const Json weights = Json::parse(R"({"pieces": ["p"], "colors": [{"0": 1}], "weights": [{"0": 1.0}]})");
     struct Case {
         const char* earlier;
@@ -146,6 +144,7 @@ TEST(LevelDocumentsTest, OnlyTheSameLevelsWeightsAreKept) {
         {R"({"l": {"PieceConfig": null, "PieceWeights": WEIGHTS}})", true},
         {R"({"l": {"PieceWeights": null}})", false},
         {R"({"l": {}})", false},
+        {R"({"l": 3})", false},
         {R"({"other": {"PieceWeights": WEIGHTS}})", false},
         {R"([])", false},
     };
@@ -155,9 +154,37 @@ TEST(LevelDocumentsTest, OnlyTheSameLevelsWeightsAreKept) {
             text.replace(at, 7, weights.dump());
         }
         SCOPED_TRACE(text);
-        const Json kept = LevelDocuments::KeepWeights(document, "l", Json::parse(text));
-        EXPECT_EQ(kept["l"]["PieceWeights"], c.kept ? weights : Json());
-        EXPECT_EQ(kept["l"]["PieceConfig"], document["l"]["PieceConfig"]);
+        EXPECT_EQ(LevelDocuments::WeightsToKeep("l", Json::parse(text)), c.kept ? weights : Json());
+    }
+}
+
+// The level's text is written straight, for speed: it must be the document's text to the byte.
+TEST(LevelDocumentsTest, TheLevelTextIsTheLevelDocumentRendered) {
+    PieceConfigComponent blocks;
+    blocks.blocks = {Block("normal_block", 0, 1, 3), Block("a \"quoted\"\n\\ type \xc3\xa9", -2, 70000, -1)};
+    blocks.size = IntVector2(64, 64);
+    TileConfigComponent tiles;
+    tiles.tiles = {Block("normal_tile", 1, 1, 0)};
+    tiles.size = IntVector2(3, 2);
+    PieceWeightsComponent weights;
+    weights.pieces = {"piece_1", "piece_2"};
+    weights.colors = {ColorPool{}, ColorPool{}};
+    weights.colors[0][0] = 2;
+    weights.weights = {WeightByScore{}};
+    weights.weights[0][300] = 0.25f;
+    for (const char* id : {"level_7", "", "odd \"id\""}) {
+        SCOPED_TRACE(id);
+        for (const bool withWeights : {false, true}) {
+            for (const bool empty : {false, true}) {
+                const PieceConfigComponent b = empty ? PieceConfigComponent{} : blocks;
+                const TileConfigComponent t = empty ? TileConfigComponent{} : tiles;
+                const std::optional<PieceWeightsComponent> w =
+                    withWeights ? std::optional<PieceWeightsComponent>(weights) : std::nullopt;
+                EXPECT_EQ(
+                    LevelDocuments::RenderLevel(id, b, t, w ? LevelDocuments::PieceWeights(*w) : Json()),
+                    LevelDocuments::Render(LevelDocuments::Level(id, b, t, w)));
+            }
+        }
     }
 }
 
