@@ -15,11 +15,11 @@ class UIManager;
 
 // The level editor's scene, laid out for a landscape window of kWidth x kHeight: the main camera
 // (orthographic, looking at the grids), the UI's event system, a screen canvas whose UI manager
-// holds the main menu (an overlay bar at the top with the level and piece editor buttons), the
-// level editor menu and the piece editor menu (side panels with their fields and buttons, and
-// their list panels), and the object "LevelEditor" with the shell. The templates of the list rows
-// and of the preview cells are registered first. Menus start hidden; the shell shows the main
-// menu when it starts, on the next frame.
+// holds the main menu (an overlay bar along the bottom with the level and piece editor buttons),
+// the level editor menu and the piece editor menu (panels in the right column with their fields
+// and buttons, and their list panels), and the object "LevelEditor" with the shell. The grid
+// editors' templates, the list rows and the preview cell are registered first. Menus start
+// hidden; the shell shows the main menu when it starts, on the next frame.
 class LevelEditorScene {
 public:
     static constexpr int kWidth = 1280;
@@ -34,9 +34,9 @@ public:
         LevelEditor* editor = nullptr;
     };
 
-    // The row templates "LevelEditor/PieceListItem", "LevelEditor/PieceWeightListItem",
-    // "LevelEditor/PieceWeightNewPieceListItem", "LevelEditor/ColorWeightListItem" and the preview
-    // cell "LevelEditor/PreviewCell".
+    // The grid editors' templates, the row templates "LevelEditor/PieceListItem",
+    // "LevelEditor/PieceWeightListItem", "LevelEditor/PieceWeightNewPieceListItem",
+    // "LevelEditor/ColorWeightListItem" and the preview cell "LevelEditor/PreviewCell".
     static void RegisterTemplates();
     // Builds the scene on the current player.
     static Objects Build();
