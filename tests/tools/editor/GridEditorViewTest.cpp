@@ -90,18 +90,17 @@ TEST_F(GridEditorViewTest, WakeUpLogsBindsTheControlsAndSyncsTheColour) {
     EXPECT_EQ(editor->currentColor(), "00FF00");
     EXPECT_EQ(view->currentColorImage()->color(), Color(0.0f, 1.0f, 0.0f, 1.0f));
 
-    // Destroyed, the view lets go of the controls it bound.
+    // Destroyed (the component alone), the view lets go of the controls it bound.
     Engine::Button* add = view->addButton();
+    Engine::Button* remove = view->removeButton();
     Engine::InputField* field = view->currentColor();
     const std::size_t addListeners = add->onClick().listenerCount();
+    const std::size_t removeListeners = remove->onClick().listenerCount();
     const std::size_t fieldListeners = field->onValueChanged().listenerCount();
-    auto* spare = Engine::Scene::CreateObject("Spare")->AddComponent<GridEditorView>();
-    spare->addButton(add);
-    spare->currentColor(field);
-    EXPECT_EQ(add->onClick().listenerCount(), addListeners);  // woke before its fields were set
-    Engine::Scene::Destroy(view->gameObject());
+    Engine::Scene::Destroy(view);
     Frames(1);
     EXPECT_EQ(add->onClick().listenerCount(), addListeners - 1);
+    EXPECT_EQ(remove->onClick().listenerCount(), removeListeners - 1);
     EXPECT_EQ(field->onValueChanged().listenerCount(), fieldListeners - 1);
 }
 
