@@ -29,6 +29,7 @@
 #include "game/menus/PixelDragThresholdFix.h"
 #include "game/menus/PopupLayouts.h"
 #include "game/menus/SettingsMenu.h"
+#include "game/menus/TutorialOverlay.h"
 
 namespace Corvane::MenuSystem {
 
@@ -430,6 +431,7 @@ MenuScene::Objects MenuScene::Build(Engine::Camera* camera) {
     for (Menu* menu : objects.manager->GetAll()) {
         menu->gameObject()->SetActive(false);
     }
+    TutorialOverlay::Build();
     return objects;
 }
 

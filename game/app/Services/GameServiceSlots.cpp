@@ -17,6 +17,7 @@
 #include "framework/haptic/VibrationLibraryHapticAdapter.h"
 #include "framework/instruments/InstrumentsService.h"
 #include "framework/social/Facebook/FacebookService.h"
+#include "framework/tutorial/TutorialPanel.h"
 #include "framework/tutorial/TutorialService.h"
 #include "framework/user/UserService.h"
 #include "game/app/Settings/ServiceSettings.h"
@@ -141,7 +142,11 @@ GameServiceSlots GameServiceSlots::Default() {
         return std::make_shared<TimeService>(std::move(endpoint));
     };
     slots.ThemeData = [] { return std::make_shared<ThemeDataService>(); };
-    slots.Tutorial = [] { return std::make_shared<Svc::Tutorial::TutorialService>(); };
+    slots.Tutorial = [] {
+        // The scene's panel shows the steps.
+        return std::make_shared<Svc::Tutorial::TutorialService>(
+            []() -> Svc::Tutorial::ITutorialPanel* { return Svc::Tutorial::TutorialPanel::Instance(); });
+    };
     slots.Haptic = [] {
         return std::make_shared<Svc::HapticService::HapticService>(
             std::make_shared<Svc::HapticService::VibrationLibraryHapticAdapter>());
