@@ -121,6 +121,9 @@ GameObject* TutorialOverlay::Build() {
     shade->material = std::make_shared<Engine::Material>("TutorialShade");
     shade->matchModeOld = scaler->screenMatchMode();
     AddTouchBlocker(highlight);
+    // Shown by a step with a highlight only: the popup shown without a step (a tutorial game
+    // resumed past its first step) blocks nothing.
+    highlight->SetActive(false);
 
     GameObject* image = Centred(popupObject, "TutorialImage");
     Engine::Image* tutorialImage = Picture(image);

@@ -13,7 +13,8 @@ namespace Corvane::MenuSystem {
 // rectangle, the touch-blocking panels that swallow touches outside it (inside, touches reach the
 // board and the buttons beneath); the full picture; the video player with its screen; the dialogue
 // box; the pointing hand; the next button. Only the blocking panels and the next button take
-// ray-casts. The tutorial's steps place and fill the widgets.
+// ray-casts. Every widget is hidden until a step shows it, the highlight too, so the popup shown
+// without a step blocks nothing. The tutorial's steps place and fill the widgets.
 class TutorialOverlay {
 public:
     static Engine::GameObject* Build();

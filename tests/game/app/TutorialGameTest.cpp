@@ -43,11 +43,15 @@ protected:
         ASSERT_TRUE(game.BootAndStart());
         // The A/B variant that offers the tutorial game.
         game.db().SetString("tutorial", "enabled", true);
+        Prepare();
         ASSERT_TRUE(game.PlayFromMainMenu());
         ASSERT_TRUE(game.StepUntil([this] { return Ready(); }, 240)) << "the tutorial game did not come up";
         panel = TutorialPanel::Instance();
         ASSERT_NE(panel, nullptr);
     }
+
+    // Before the first Play.
+    virtual void Prepare() {}
 
     GameContext& context() { return game.contexts().game(); }
     int moves() { return context().gameSession().data->movesCount; }
@@ -188,6 +192,29 @@ TEST_F(TutorialGameTest, TheFirstGameIsGuidedFromTheFirstMoveToBothCompletionFla
     game.Step(3);
     EXPECT_TRUE(PlayerUtils::IsTutorialCompleted());
     EXPECT_FALSE(context().isTutorialEnabled());
+}
+
+// A tutorial game that starts again after the app was ended on its checkpoint step (the level was
+// saved before the first move): the first step is done, so the level load shows the popup with no
+// step, which blocks nothing; the first move resumes the tutorial from its checkpoint.
+class ResumedTutorialGameTest : public TutorialGameTest {
+protected:
+    void Prepare() override {
+        game.db().SetString("tutorial_event", "first_piece_placed", true);
+        game.db().SetBool("first_game_start_Done", true, true);
+    }
+};
+
+TEST_F(ResumedTutorialGameTest, TheFirstMoveResumesTheTutorialFromItsCheckpoint) {
+    EXPECT_TRUE(PopupShown());
+    EXPECT_EQ(Event(), "");
+    EXPECT_FALSE(panel->highlight->activeSelf()) << "no shade, no blocking";
+    ASSERT_TRUE(Pick(0));
+    DropOn(*Slot(0), 3, 0);
+    EXPECT_EQ(moves(), 1);
+    EXPECT_EQ(Event(), "first_piece_placed");
+    EXPECT_TRUE(panel->highlight->activeSelf());
+    EXPECT_TRUE(panel->dialogue->activeSelf());
 }
 
 // The shipped definitions: a chain of steps from "first_game_start" to "tutorialEnd", each
