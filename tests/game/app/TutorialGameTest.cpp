@@ -194,6 +194,15 @@ TEST_F(TutorialGameTest, TheFirstGameIsGuidedFromTheFirstMoveToBothCompletionFla
     EXPECT_FALSE(context().isTutorialEnabled());
 }
 
+// Leaving the tutorial game (the pause menu's home, game over) hides the overlay with the game.
+TEST_F(TutorialGameTest, EndingTheGameHidesTheOverlay) {
+    ASSERT_TRUE(PopupShown());
+    game.main().EndGame();
+    EXPECT_FALSE(PopupShown());
+    game.Step(3);
+    EXPECT_FALSE(context().hasGameSession());
+}
+
 // A tutorial game that starts again after the app was ended on its checkpoint step (the level was
 // saved before the first move): the first step is done, so the level load shows the popup with no
 // step, which blocks nothing; the first move resumes the tutorial from its checkpoint.
