@@ -1,5 +1,6 @@
 #include "engine/sdl/CanvasPass.h"
 
+#include "engine/UI/Material.h"
 #include "engine/UI/UiDrawList.h"
 
 namespace Engine::Sdl {
@@ -13,6 +14,14 @@ void CanvasPass::Draw(const FrameView& view, SdlPainter& painter) {
     painter.Unclip();
 }
 
+Color CanvasPass::Tint(const UiDrawItem& item) {
+    static constexpr std::string_view kColor = "_Color";
+    if (item.material && item.material->HasProperty(kColor)) {
+        return item.color * item.material->GetColor(kColor);
+    }
+    return item.color;
+}
+
 void CanvasPass::DrawItem(const UiDrawItem& item, SdlPainter& painter) {
     if (item.clipped) {
         painter.ClipTo(item.clipRect);
@@ -22,7 +31,7 @@ void CanvasPass::DrawItem(const UiDrawItem& item, SdlPainter& painter) {
     const ScreenQuad quad{item.screenCorners};
     switch (item.kind) {
         case UiDrawItem::Kind::Image:
-            painter.DrawSprite(item.sprite, quad, item.color);
+            painter.DrawSprite(item.sprite, quad, Tint(item));
             break;
         case UiDrawItem::Kind::RawImage:
             painter.DrawTexture(item.texture, quad, item.color);

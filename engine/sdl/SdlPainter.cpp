@@ -30,6 +30,12 @@ bool AxisAligned(const ScreenQuad& q) {
     return Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
 }
 
+// A picture turned by a quarter: its left and right edges lie level, its bottom and top upright.
+bool QuarterTurned(const ScreenQuad& q) {
+    const auto& c = q.corners;
+    return Near(c[0].y, c[1].y) && Near(c[2].y, c[3].y) && Near(c[0].x, c[3].x) && Near(c[1].x, c[2].x);
+}
+
 struct Bounds {
     float left, right, bottom, top;  // y up
 };
@@ -173,6 +179,10 @@ void SdlPainter::DrawTexture(const std::shared_ptr<RenderTexture>& texture, cons
 }
 
 void SdlPainter::DrawTextureOver(SDL_Texture* texture, const ScreenQuad& quad, Color tint) {
+    if (QuarterTurned(quad)) {
+        DrawFan(texture, quad, tint);
+        return;
+    }
     if (!AxisAligned(quad)) {
         DrawTriangles(texture, quad, tint);
         return;
@@ -277,6 +287,27 @@ void SdlPainter::FillQuad(const ScreenQuad& quad, Color color) {
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer_, &dst);
+}
+
+void SdlPainter::DrawFan(SDL_Texture* texture, const ScreenQuad& quad, Color tint) {
+    // SDL's software renderer copies two triangles that make a rectangle as a rectangle, and lays
+    // a quarter-turned texture along the wrong axes then: four triangles around the centre make no
+    // rectangle and are drawn texel by texel.
+    if (!Drawable(BoundsOf(quad), width_, height_, 1 << 14)) {
+        return;
+    }
+    const SDL_Color c = ToSdl(tint);
+    static constexpr float kUv[5][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}, {0.5f, 0.5f}};
+    const Vector2 centre = (quad.corners[0] + quad.corners[2]) * 0.5f;
+    SDL_Vertex v[5];
+    for (std::size_t i = 0; i < 5; ++i) {
+        const Vector2 p = i < 4 ? quad.corners[i] : centre;
+        v[i].position = {p.x, static_cast<float>(height_) - p.y};
+        v[i].color = c;
+        v[i].tex_coord = {kUv[i][0], kUv[i][1]};
+    }
+    static constexpr int kIndices[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+    SDL_RenderGeometry(renderer_, texture, v, 5, kIndices, 12);
 }
 
 void SdlPainter::DrawTriangles(SDL_Texture* texture, const ScreenQuad& quad, Color tint) {

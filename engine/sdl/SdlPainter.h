@@ -104,6 +104,8 @@ private:
     // Whether the quad lies wholly outside the limit (never while unlimited).
     bool OutsideLimit(const ScreenQuad& quad) const;
     void DrawTriangles(SDL_Texture* texture, const ScreenQuad& quad, Color tint);
+    // A quarter-turned textured quad, as four triangles around its centre.
+    void DrawFan(SDL_Texture* texture, const ScreenQuad& quad, Color tint);
 
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/Debug.h"
 #include "engine/Scene.h"
 #include "framework/core/Logging/Dbg.h"
+#include "framework/tutorial/TutorialPanel.h"
 #include "game/app/GameController.h"
 #include "game/app/Services/GameServicesStartup.h"
 #include "game/app/Settings/ContextInitializer.h"
@@ -157,7 +158,10 @@ void Main::DestroyGame() {
     if (gameContext_->hasGameSession()) {
         gameContext_->RemoveGameSession();
     }
-    // The tutorial panel's popup is hidden here once the tutorial panel exists.
+    using Corvane::Framework::Services::Tutorial::TutorialPanel;
+    if (TutorialPanel* panel = TutorialPanel::Instance(); panel != nullptr && panel->popup) {
+        panel->popup->gameObject()->SetActive(false);
+    }
 }
 
 void Main::EndGame() {

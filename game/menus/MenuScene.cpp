@@ -31,6 +31,7 @@
 #include "game/menus/PopupLayouts.h"
 #include "game/menus/SettingsMenu.h"
 #include "game/menus/SwitchGlyph.h"
+#include "game/menus/TutorialOverlay.h"
 
 namespace Corvane::MenuSystem {
 
@@ -443,6 +444,7 @@ MenuScene::Objects MenuScene::Build(Engine::Camera* camera) {
     for (Menu* menu : objects.manager->GetAll()) {
         menu->gameObject()->SetActive(false);
     }
+    TutorialOverlay::Build();
     return objects;
 }
 

@@ -16,7 +16,7 @@ class MenuManager;
 // MenuManager on the root, added once every menu is in place (it initialises them at once, while
 // every element is active at its resting position); then every menu deactivated. The UI's event
 // system comes with it (object "EventSystem"). The manager calls each menu's InitBeforeEnable on
-// the next frame.
+// the next frame. The tutorial overlay (TutorialOverlay) follows as a root object of its own.
 class MenuScene {
 public:
     struct Objects {

@@ -18,6 +18,7 @@
 #include "framework/instruments/InstrumentsService.h"
 #include "framework/mediation/MediationAdService.h"
 #include "framework/social/Facebook/FacebookService.h"
+#include "framework/tutorial/TutorialPanel.h"
 #include "framework/tutorial/TutorialService.h"
 #include "framework/user/UserService.h"
 #include "game/app/Services/MediationAdConfig.h"
@@ -150,7 +151,11 @@ GameServiceSlots GameServiceSlots::Default() {
             std::nullopt, options.hideBannerWhenInterstitialShown);
     };
     slots.AdManager = [] { return std::make_shared<::AdManager>(); };
-    slots.Tutorial = [] { return std::make_shared<Svc::Tutorial::TutorialService>(); };
+    slots.Tutorial = [] {
+        // The scene's panel shows the steps.
+        return std::make_shared<Svc::Tutorial::TutorialService>(
+            []() -> Svc::Tutorial::ITutorialPanel* { return Svc::Tutorial::TutorialPanel::Instance(); });
+    };
     slots.Haptic = [] {
         return std::make_shared<Svc::HapticService::HapticService>(
             std::make_shared<Svc::HapticService::VibrationLibraryHapticAdapter>());

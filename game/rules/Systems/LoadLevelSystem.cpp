@@ -13,6 +13,7 @@
 #include "framework/core/EventSystem/EventDispatcher.h"
 #include "framework/core/Logging/Dbg.h"
 #include "framework/persistence/IPersistencyService.h"
+#include "framework/tutorial/TutorialPanel.h"
 #include "game/model/Config/ConfigEntity.h"
 #include "game/model/Game/GameContext.h"
 #include "game/model/Player/PlayerContext.h"
@@ -98,6 +99,10 @@ void LoadLevelSystem::Execute() {
             }
         }
         if (data->movesCount == 0) {
+            using Corvane::Framework::Services::Tutorial::TutorialPanel;
+            if (TutorialPanel* panel = TutorialPanel::Instance(); panel != nullptr && panel->popup) {
+                panel->popup->gameObject()->SetActive(true);
+            }
             if (auto tutorialService = GameServices::Find<ITutorialService>()) {
                 // The tutorial service logs a step it cannot show; the game starts either way.
                 (void)tutorialService->TriggerStepWithEventName(kFirstGameStart);

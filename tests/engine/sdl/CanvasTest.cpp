@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -255,6 +256,38 @@ TEST_F(CanvasTest, MasksClipWhatLiesBelowThem) {
     EXPECT_TRUE(Near(shot.At(100, 300), {255, 255, 0})) << "the image beside the mask";
     EXPECT_EQ(Find(shot, [](Color32 c) { return c.r > 160 && c.b > 160 && c.g < 90; }).count, 0)
         << "nothing of the image under the mask off screen";
+}
+
+// A picture turned by a quarter either way keeps its texture along its own axes: a sprite whose
+// left half is clear and right half opaque shows its opaque half upwards when turned a quarter
+// to the left, downwards when turned to the right.
+TEST_F(CanvasTest, AQuarterTurnedPictureTurnsItsTextureWithIt) {
+    static constexpr std::uint8_t kHalfClear[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4,
+        0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8,
+        0xff, 0xff, 0x3f, 0x03, 0x10, 0xff, 0x07, 0x00, 0x1e, 0xea, 0x06, 0xfa, 0x39, 0x2b, 0x65,
+        0x6a, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const auto sprite = Sprite::FromImage(
+        "half", 2, 1, "png",
+        std::make_shared<const std::vector<std::uint8_t>>(std::begin(kHalfClear), std::end(kHalfClear)));
+    Canvas* canvas = MakeCanvas("Canvas");
+    for (const float turn : {90.0f, -90.0f}) {
+        Engine::Image* image = MakeImage(turn > 0 ? "left" : "right", canvas->transform(), {120, 40},
+                                         {turn > 0 ? -50.0f : 50.0f, 0});
+        image->sprite(sprite);
+        image->color({1, 0, 0});
+        image->transform()->localEulerAngles({0, 0, turn});
+    }
+    Frames(1);
+    const SdlTest::Picture shot = Shot();
+    ASSERT_TRUE(shot.valid());
+    EXPECT_TRUE(Red(shot.At(50, 245))) << "turned left, the opaque half is above: " << Text(shot.At(50, 245));
+    EXPECT_FALSE(Red(shot.At(50, 155))) << Text(shot.At(50, 155));
+    EXPECT_TRUE(Red(shot.At(150, 155)))
+        << "turned right, the opaque half is below: " << Text(shot.At(150, 155));
+    EXPECT_FALSE(Red(shot.At(150, 245))) << Text(shot.At(150, 245));
+    EXPECT_FALSE(Red(shot.At(40, 200))) << "nothing beside the turned picture";
 }
 
 TEST_F(CanvasTest, LabelTextLiesInItsRectangleAndItsRuns) {

@@ -24,6 +24,7 @@
 #include "engine/Math/Color.h"
 #include "engine/sdl/SdlTexture.h"
 #include "framework/consent/ComplianceService.h"
+#include "framework/tutorial/ShadeMaskController.h"
 #include "game/model/Game/GameContext.h"
 #include "game/rules/Constants.h"
 #include "game/rules/IMain.h"
@@ -311,6 +312,96 @@ TEST_F(TessaraProgramTest, TheScreenshotShowsTheBoardWhereTheModelLaysItOut) {
     EXPECT_GT(expected.blocks, 0) << "the level lays blocks on the board";
     const float scale = static_cast<float>(picture.width()) / GameTestSupport::GameHarness::kScreenWidth;
     for (const Expected::Point& p : expected.points) {
+        const Engine::Color32 got = picture.At(p.screen.x * scale, p.screen.y * scale);
+        EXPECT_TRUE(Near(got, p.color)) << p.what << ": " << Text(got) << " instead of " << Text(p.color);
+    }
+}
+
+// A player's first game with the tutorial offered, saved before its first move, its data folder
+// copied to `data`: the program resumes it at its start, and the tutorial overlay comes up with its
+// first step. Inside the highlight (cells of the bottom row under slot 0's path) the board shows as
+// it is; outside (cells right of it and at the top, clear of the dialogue) the shade darkens it.
+struct ShadeModel {
+    std::vector<Expected::Point> clear;
+    std::vector<Expected::Point> shaded;
+};
+
+ShadeModel ModelOfASavedTutorialGame(const fs::path& data) {
+    GameTestSupport::GameHarness game;
+    ShadeModel model;
+    if (!game.BootAndStart()) {
+        ADD_FAILURE() << "the game did not start";
+        return model;
+    }
+    game.db().SetString("tutorial", "enabled", true);
+    if (!game.PlayFromMainMenu()) {
+        ADD_FAILURE() << "no main menu";
+        return model;
+    }
+    game.Step(60);
+    GameContext& context = game.contexts().game();
+    Engine::Camera* camera = Engine::Camera::main();
+    auto themes = GameServices::Find<ThemeDataService>();
+    Engine::GameObject* highlight = game.FindObject("Highlight");
+    const ShadeMaskController* shade = highlight ? highlight->GetComponent<ShadeMaskController>() : nullptr;
+    if (!context.isBoard() || !context.isTutorialEnabled() || !camera || !themes || !shade) {
+        ADD_FAILURE() << "the tutorial game did not start";
+        return model;
+    }
+    const std::shared_ptr<const ThemeData> theme = themes->GetCurrentThemeData();
+    const Engine::Color dark = shade->color;
+    const Engine::Vector3 origin = context.boardEntity()->position().value;
+    for (GameEntity* tile : context.GetEntities(GameMatcher::Tile())) {
+        if (tile->isDestroyed() || !tile->hasGridPosition()) {
+            continue;
+        }
+        const IntVector2 cell = tile->gridPosition().value;
+        const bool inside = cell.y() == 0 && (cell.x() == 0 || cell.x() == 3);
+        const bool outside =
+            (cell.y() == 0 && cell.x() == 9) || (cell.y() == 9 && (cell.x() == 1 || cell.x() == 8));
+        if (!inside && !outside) {
+            continue;
+        }
+        const GameEntity* block = context.boardEntity()->grid().array(cell.x(), cell.y()).Get();
+        const Engine::Color under =
+            block ? theme->pieceColors.at(block->blockColor().index).color : theme->tileColor;
+        const std::string where = std::to_string(cell.x()) + "," + std::to_string(cell.y());
+        const Engine::Vector3 screen = camera->WorldToScreenPoint(origin + tile->position().value);
+        if (inside) {
+            model.clear.push_back({screen, under, "the cell " + where + " inside the highlight"});
+        } else {
+            const Engine::Color mixed = Engine::Color::Lerp(under, dark.WithAlpha(1.0f), dark.a);
+            model.shaded.push_back({screen, mixed, "the cell " + where + " under the shade"});
+        }
+    }
+    GameServices::DataProvider()->SaveGame();
+    using Compliance = Corvane::Framework::Services::Compliance::ComplianceService;
+    game.db().SetBool(Compliance::Keys::TermsOfServicesStatus, true, true);
+    if (game.db().GetString(Compliance::Keys::OriginalLocale, "").empty()) {
+        game.db().SetString(Compliance::Keys::OriginalLocale, "en-US", true);
+    }
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    fs::copy(game.dataFolder(), data, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec) << "cannot copy the saved game: " << ec.message();
+    return model;
+}
+
+TEST_F(TessaraProgramTest, TheTutorialsShadeDarkensTheBoardOutsideTheHighlightOnly) {
+    const ShadeModel model = ModelOfASavedTutorialGame(dir.Path() / "data");
+    ASSERT_EQ(model.clear.size(), 2u);
+    ASSERT_EQ(model.shaded.size(), 3u);
+    const fs::path shot = dir.Path() / "tutorial.png";
+    const ChildRun run = Tessara({"--frames", "120", "--screenshot", shot.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.valid()) << "no PNG at " << shot;
+    const float scale = static_cast<float>(picture.width()) / GameTestSupport::GameHarness::kScreenWidth;
+    for (const Expected::Point& p : model.clear) {
+        const Engine::Color32 got = picture.At(p.screen.x * scale, p.screen.y * scale);
+        EXPECT_TRUE(Near(got, p.color)) << p.what << ": " << Text(got) << " instead of " << Text(p.color);
+    }
+    for (const Expected::Point& p : model.shaded) {
         const Engine::Color32 got = picture.At(p.screen.x * scale, p.screen.y * scale);
         EXPECT_TRUE(Near(got, p.color)) << p.what << ": " << Text(got) << " instead of " << Text(p.color);
     }
