@@ -159,7 +159,8 @@ TEST(AdReliabilityTest, WithTheAdsBrokenTheGamePlaysOnAndTheBoosterFailsAtTheFai
             std::dynamic_pointer_cast<Ads::MediationAdService>(GameServices::Find<IAdvertisingService>());
         if (row.breakage == Breakage::NoAdsContext) {
             EXPECT_EQ(service, nullptr) << "the ad service failed to start and is not registered";
-            EXPECT_FALSE(game.harness.log().Lines(Engine::LogType::Error).empty());
+            EXPECT_THAT(game.harness.log().Lines(Engine::LogType::Error),
+                        ::testing::Contains(::testing::HasSubstr("AdsContext context is NOT initialized")));
             EXPECT_EQ(game.sdk->CountCalls("InitializeSdk"), 0u);
             EXPECT_TRUE(Context::GetInstance().HasContext("AdsContext")) << "the store is back";
         } else {
