@@ -241,11 +241,7 @@ struct TimedRequest {
 // often. Every timed request settles exactly once (onVideoStart or onFail), within its limit, each
 // reward callback fires at most once, and the ad service's listeners do not grow.
 TEST(AdReliabilityTest, RandomScriptsAndCallsSettleEveryTimedRequestOnceAndLeaveNoListenersBehind) {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kFrames = 3000;
-#else
     constexpr int kFrames = 10000;
-#endif
     for (const std::uint32_t seed : {11u, 29u, 4242u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
