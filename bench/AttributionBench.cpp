@@ -30,6 +30,7 @@
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
 #include "game/rules/Attribution/AttributionManager.h"
+#include "tests/support/SilentAnalyticsService.h"
 
 namespace {
 
@@ -67,37 +68,12 @@ public:
 
 // Present, so that the reports go out; it only counts them, as what analytics does with them is
 // not measured here.
-class CountingAnalytics final : public AbstractService, public Analytics::IAnalyticsService {
+class CountingAnalytics final : public TestSupport::SilentAnalyticsService {
 public:
     std::int64_t tracked = 0;
 
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    Base::Value CreateServerRevenueEvent(const std::string&, int,
-                                         const Analytics::AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
     void TrackEvent(const std::string&, const Analytics::AnalyticsTextMap* data) override {
         tracked += data ? 1 : 0;
-    }
-    void PublishEvent(const Analytics::AnalyticsImplementationEvent&) override {}
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<Analytics::IAnalyticsAdapter> GetImplementationById(const std::string&) override {
-        return nullptr;
     }
 };
 

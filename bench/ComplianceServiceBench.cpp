@@ -47,6 +47,7 @@
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
 #include "framework/user/UserService.h"
+#include "tests/support/SilentAnalyticsService.h"
 
 namespace {
 
@@ -54,35 +55,7 @@ namespace Svc = Corvane::Framework::Services;
 using Corvane::Framework::Core::Services::Base::AbstractService;
 using Svc::Compliance::ComplianceService;
 
-class SilentAnalytics final : public AbstractService, public Svc::Analytics::IAnalyticsService {
-public:
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    ::Base::Value CreateServerRevenueEvent(const std::string&, int,
-                                           const Svc::Analytics::AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const Svc::Analytics::AnalyticsTextMap*) override {}
-    void TrackEvent(const std::string&, const Svc::Analytics::AnalyticsTextMap*) override {}
-    void PublishEvent(const Svc::Analytics::AnalyticsImplementationEvent&) override {}
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<Svc::Analytics::IAnalyticsAdapter> GetImplementationById(const std::string&) override {
-        return nullptr;
-    }
-};
+using SilentAnalytics = TestSupport::SilentAnalyticsService;
 
 class SilentInstruments final : public AbstractService, public Svc::Instruments::IInstrumentsService {
 public:

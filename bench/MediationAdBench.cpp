@@ -29,6 +29,7 @@
 #include "framework/mediation/MediationAdService.h"
 #include "framework/mediation/Sdk/SimulatedMediationSdk.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/support/SilentAnalyticsService.h"
 
 namespace {
 
@@ -83,36 +84,10 @@ public:
 };
 
 // Counts the events it is asked to track and drops them.
-class DroppingAnalytics final : public Corvane::Framework::Core::Services::Base::AbstractService,
-                                public Analytics::IAnalyticsService {
+class DroppingAnalytics final : public TestSupport::SilentAnalyticsService {
 public:
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    ::Base::Value CreateServerRevenueEvent(const std::string&, int,
-                                           const Analytics::AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
     void TrackEvent(const std::string&, const Analytics::AnalyticsTextMap* data) override {
         tracked += data != nullptr;
-    }
-    void PublishEvent(const Analytics::AnalyticsImplementationEvent&) override {}
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<Analytics::IAnalyticsAdapter> GetImplementationById(const std::string&) override {
-        return nullptr;
     }
     std::int64_t tracked = 0;
 };

@@ -23,6 +23,7 @@
 #include "framework/persistence/PersistencyService.h"
 #include "framework/tutorial/ITutorialPanel.h"
 #include "framework/tutorial/TutorialService.h"
+#include "tests/support/SilentAnalyticsService.h"
 
 namespace {
 
@@ -69,35 +70,10 @@ private:
     ::Base::Event<const AdapterWriteFailure&> writeFailed;
 };
 
-class CountingAnalytics final : public AbstractService, public Analytics::IAnalyticsService {
+class CountingAnalytics final : public TestSupport::SilentAnalyticsService {
 public:
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    ::Base::Value CreateServerRevenueEvent(const std::string&, int,
-                                           const Analytics::AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
     void TrackEvent(const std::string&, const Analytics::AnalyticsTextMap* data) override {
         tracked += data ? static_cast<std::int64_t>(data->size()) : 0;
-    }
-    void PublishEvent(const Analytics::AnalyticsImplementationEvent&) override {}
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<Analytics::IAnalyticsAdapter> GetImplementationById(const std::string&) override {
-        return nullptr;
     }
     std::int64_t tracked = 0;
 };

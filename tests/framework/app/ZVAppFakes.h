@@ -25,6 +25,7 @@
 #include "framework/interfaces/Services/Compliance/IComplianceService.h"
 #include "framework/interfaces/Services/Instruments/IInstrumentsService.h"
 #include "framework/interfaces/Services/User/IUserService.h"
+#include "tests/support/SilentAnalyticsService.h"
 
 namespace ZVAppFakes {
 
@@ -167,9 +168,9 @@ public:
     }
 };
 
-class FakeAnalyticsService final : public FakeBase, public Svc::Analytics::IAnalyticsService {
+class FakeAnalyticsService final : public TestSupport::BasicSilentAnalyticsService<FakeBase> {
 public:
-    using FakeBase::FakeBase;
+    using BasicSilentAnalyticsService::BasicSilentAnalyticsService;
     using TextMap = Svc::Analytics::AnalyticsTextMap;
 
     struct Tracked {
@@ -178,31 +179,10 @@ public:
     };
     std::vector<Tracked> tracked;
 
-    void Awake() override {}
     void Start() override { Note(); }
-    void Destroy() override {}
 
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    Base::Value CreateServerRevenueEvent(const std::string&, int, const TextMap*) override { return {}; }
-    void TrackRevenue(int, const TextMap*) override {}
     void TrackEvent(const std::string& eventName, const TextMap* eventData) override {
         tracked.push_back({eventName, eventData ? std::optional<TextMap>(*eventData) : std::nullopt});
-    }
-    void PublishEvent(const Svc::Analytics::AnalyticsImplementationEvent&) override {}
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<Svc::Analytics::IAnalyticsAdapter> GetImplementationById(const std::string&) override {
-        return nullptr;
     }
 };
 

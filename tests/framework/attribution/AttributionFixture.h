@@ -30,6 +30,7 @@
 #include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/support/SilentAnalyticsService.h"
 #include "tests/support/TestSupport.h"
 
 namespace AttributionTest {
@@ -108,46 +109,23 @@ public:
     bool IsFirstInstall() override { return firstInstall; }
 };
 
-class FakeAnalyticsService final : public AbstractService, public Analytics::IAnalyticsService {
+class FakeAnalyticsService final : public TestSupport::SilentAnalyticsService {
 public:
     std::vector<ImplementationEventDelegate> implementationDelegates;
     int removedDelegates = 0;
     // Told every tracked event.
     std::function<void(const std::string& name, const Analytics::AnalyticsTextMap* data)> onTrack;
 
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
     void AddImplementationEventDelegate(const ImplementationEventDelegate& listener) override {
         implementationDelegates.push_back(listener);
     }
     void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {
         ++removedDelegates;
     }
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    Base::Value CreateServerRevenueEvent(const std::string&, int,
-                                         const Analytics::AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
     void TrackEvent(const std::string& name, const Analytics::AnalyticsTextMap* data) override {
         if (onTrack) {
             onTrack(name, data);
         }
-    }
-    void PublishEvent(const Analytics::AnalyticsImplementationEvent&) override {}
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<Analytics::IAnalyticsAdapter> GetImplementationById(const std::string&) override {
-        return nullptr;
     }
 };
 

@@ -46,6 +46,7 @@
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceService.h"
 #include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
 #include "tests/framework/consent/DialogTestSupport.h"
+#include "tests/support/SilentAnalyticsService.h"
 
 namespace ComplianceTest {
 
@@ -153,31 +154,11 @@ public:
 
 // Notes every "gdpr_funnel" event as "type/step" (plus "/legal_version" when sent) and gives the
 // adapter set as the one with the attribution SDK's implementation id.
-class FakeAnalytics final : public AbstractService, public Analytics::IAnalyticsService {
+class FakeAnalytics final : public TestSupport::SilentAnalyticsService {
 public:
     Lines funnel;
     std::shared_ptr<Analytics::IAnalyticsAdapter> attributionAdapter;
 
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    ::Base::Value CreateServerRevenueEvent(const std::string&, int,
-                                           const Analytics::AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
     void TrackEvent(const std::string& eventName, const Analytics::AnalyticsTextMap* data) override {
         if (eventName != "gdpr_funnel" || !data) {
             return;
@@ -193,9 +174,6 @@ public:
         EXPECT_EQ(text("sdk_version"), "4.0.0");
         funnel.push_back(line);
     }
-    void PublishEvent(const Corvane::Framework::Services::Analytics::AnalyticsImplementationEvent&) override {
-    }
-    void DestroyAnalyticsData() override {}
     std::shared_ptr<Analytics::IAnalyticsAdapter> GetImplementationById(const std::string& id) override {
         return id == "Adjust" ? attributionAdapter : nullptr;
     }

@@ -20,6 +20,7 @@
 #include "framework/instruments/InstrumentsServiceConsts.h"
 #include "tests/framework/consent/ConsentTestSupport.h"
 #include "tests/framework/instruments/InstrumentsTestSupport.h"
+#include "tests/support/SilentAnalyticsService.h"
 
 namespace OFACTests {
 
@@ -57,7 +58,7 @@ public:
 };
 
 // Records every event it is asked to track; throws on request.
-class RecordingAnalytics final : public AbstractService, public IAnalyticsService {
+class RecordingAnalytics final : public TestSupport::SilentAnalyticsService {
 public:
     struct Tracked {
         std::string name;
@@ -88,33 +89,6 @@ public:
         }
         events.push_back(std::move(t));
     }
-
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    ::Base::Value CreateServerRevenueEvent(const std::string&, int, const AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const AnalyticsTextMap*) override {}
-    void PublishEvent(const Corvane::Framework::Services::Analytics::AnalyticsImplementationEvent&) override {
-    }
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<Corvane::Framework::Services::Analytics::IAnalyticsAdapter> GetImplementationById(
-        const std::string&) override {
-        return nullptr;
-    }
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
 };
 
 // ---- the wire format, over the fake back end ---------------------------------------------------

@@ -21,6 +21,7 @@
 #include "framework/mediation/MediationAdService.h"
 #include "framework/mediation/Sdk/SimulatedMediationSdk.h"
 #include "tests/framework/ads/AdsTestSupport.h"
+#include "tests/support/SilentAnalyticsService.h"
 
 namespace MediationTest {
 
@@ -44,30 +45,8 @@ struct Tracked {
     friend bool operator==(const Tracked&, const Tracked&) = default;
 };
 
-class RecordingAnalytics final : public Corvane::Framework::Core::Services::Base::AbstractService,
-                                 public Corvane::Framework::Services::Analytics::IAnalyticsService {
+class RecordingAnalytics final : public TestSupport::SilentAnalyticsService {
 public:
-    using AnalyticsTextMap = Corvane::Framework::Services::Analytics::AnalyticsTextMap;
-
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    ::Base::Value CreateServerRevenueEvent(const std::string&, int, const AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const AnalyticsTextMap*) override {}
     void TrackEvent(const std::string& name, const AnalyticsTextMap* data) override {
         Tracked event{name, {}};
         if (data) {
@@ -76,13 +55,6 @@ public:
             }
         }
         events.push_back(std::move(event));
-    }
-    void PublishEvent(const Corvane::Framework::Services::Analytics::AnalyticsImplementationEvent&) override {
-    }
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<Corvane::Framework::Services::Analytics::IAnalyticsAdapter> GetImplementationById(
-        const std::string&) override {
-        return nullptr;
     }
 
     std::vector<Tracked> events;

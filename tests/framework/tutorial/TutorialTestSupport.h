@@ -16,6 +16,7 @@
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
 #include "framework/tutorial/ITutorialPanel.h"
+#include "tests/support/SilentAnalyticsService.h"
 
 namespace TutorialTest {
 
@@ -48,30 +49,8 @@ struct TrackedEvent {
     friend bool operator==(const TrackedEvent&, const TrackedEvent&) = default;
 };
 
-class RecordingAnalytics final : public Corvane::Framework::Core::Services::Base::AbstractService,
-                                 public Corvane::Framework::Services::Analytics::IAnalyticsService {
+class RecordingAnalytics final : public TestSupport::SilentAnalyticsService {
 public:
-    using AnalyticsTextMap = Corvane::Framework::Services::Analytics::AnalyticsTextMap;
-
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    ::Base::Value CreateServerRevenueEvent(const std::string&, int, const AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const AnalyticsTextMap*) override {}
     void TrackEvent(const std::string& name, const AnalyticsTextMap* data) override {
         TrackedEvent event{name, {}};
         if (data) {
@@ -80,13 +59,6 @@ public:
             }
         }
         events.push_back(std::move(event));
-    }
-    void PublishEvent(const Corvane::Framework::Services::Analytics::AnalyticsImplementationEvent&) override {
-    }
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<Corvane::Framework::Services::Analytics::IAnalyticsAdapter> GetImplementationById(
-        const std::string&) override {
-        return nullptr;
     }
 
     std::vector<TrackedEvent> events;

@@ -26,6 +26,7 @@
 #include "game/model/Game/GameContext.h"
 #include "game/model/Records/GameSessionData.h"
 #include "game/rules/Services/DataProvider.h"
+#include "tests/support/SilentAnalyticsService.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -44,7 +45,7 @@ using ::testing::IsEmpty;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // Keeps each tracked event as its name and its payload's pairs; "<null>" marks a null payload.
-class RecordingAnalytics final : public AbstractService, public IAnalyticsService {
+class RecordingAnalytics final : public TestSupport::SilentAnalyticsService {
 public:
     struct Tracked {
         std::string name;
@@ -64,30 +65,6 @@ public:
         }
         events.push_back(std::move(t));
     }
-
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    Corvane::Framework::Core::Infra::Environment Environment() override {
-        return Corvane::Framework::Core::Infra::Environment::Production;
-    }
-    bool IsReady() override { return true; }
-    ::Base::Value CreateServerRevenueEvent(const std::string&, int, const AnalyticsTextMap*) override {
-        return {};
-    }
-    void TrackRevenue(int, const AnalyticsTextMap*) override {}
-    void PublishEvent(const Corvane::Framework::Services::Analytics::AnalyticsImplementationEvent&) override {
-    }
-    void DestroyAnalyticsData() override {}
-    std::shared_ptr<IAnalyticsAdapter> GetImplementationById(const std::string&) override { return nullptr; }
 };
 
 // A recording analytics service and an in-memory persistence service in the locator, the log
