@@ -16,6 +16,7 @@
 #include "framework/crash/CrashReporterSdkAdapterOptions.h"
 #include "framework/crash/CrashReporterServiceConsts.h"
 #include "framework/crash/ICrashReporterAdapterOptions.h"
+#include "game/app/Settings/AnalyticsCipherSettings.h"
 #include "game/app/Settings/ServiceSettings.h"
 #include "game/rules/Attribution/AttributionManager.h"
 
@@ -200,6 +201,8 @@ void ContextInitializer::Initialize() {
                 "The service setting AnalyticsService/BufferType is no buffer type; it is left out");
         }
         data.PutData("PayloadExtras", payloadExtras, false);
+        // The client's own settings, not the store's: its key, vector and seed.
+        AnalyticsCipherSettings::Apply();
     }
     {
         const Section s("ctx/abservice");

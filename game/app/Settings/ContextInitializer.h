@@ -23,7 +23,8 @@
 //   "AnalyticsService": "AdjustAppToken", "ApplicationId" (APPLICATION_ID_QUENDLE),
 //       "AdjustAttributionEventToken", "AdjustRevenueEventToken" (std::string),
 //       "AdjustCustomEventTokenMap" (TokenMap), "BufferType" (the analytics client's BufferType),
-//       "PayloadExtras" (PayloadExtras, empty);
+//       "PayloadExtras" (PayloadExtras, empty); then the analytics client's cipher settings are
+//       set in its own settings (AnalyticsCipherSettings: the deployment's, else the installation's);
 //   "ctx/abservice": "testimplementationpolicy" (int: 0 Weak, 1 Strict);
 //   "AudioService": "audio_data_list" (AudioDataList), "audio_delay_offset_dictionary"
 //       (AudioDelayOffsets), "audio_group_list" (AudioGroupList);

@@ -18,7 +18,32 @@ struct State {
     ServiceSettings::Deployment deployment;
     std::optional<Json> values;
     std::optional<std::string> hashSecretCode;
+    ServiceSettings::AnalyticsCipher analyticsCipher;
 };
+
+// The secrets: where each one is in the settings and which variable overrides it.
+struct SecretEntry {
+    const char* section;
+    const char* key;
+    const char* variable;
+    std::optional<std::string> State::*value = nullptr;
+    std::optional<std::string> ServiceSettings::AnalyticsCipher::*cipher = nullptr;
+};
+
+constexpr SecretEntry kSecrets[] = {
+    {ServiceSettings::SecretContext, ServiceSettings::HashSecretCodeKey,
+     ServiceSettings::HashSecretCodeVariable, &State::hashSecretCode, nullptr},
+    {ServiceSettings::AnalyticsContext, ServiceSettings::EncryptionKeyKey,
+     ServiceSettings::EncryptionKeyVariable, nullptr, &ServiceSettings::AnalyticsCipher::encryptionKey},
+    {ServiceSettings::AnalyticsContext, ServiceSettings::EncryptionIVKey,
+     ServiceSettings::EncryptionIVVariable, nullptr, &ServiceSettings::AnalyticsCipher::encryptionIV},
+    {ServiceSettings::AnalyticsContext, ServiceSettings::SaltSeedKey, ServiceSettings::SaltSeedVariable,
+     nullptr, &ServiceSettings::AnalyticsCipher::saltSeed},
+};
+
+std::optional<std::string>& Slot(State& s, const SecretEntry& entry) {
+    return entry.value ? s.*(entry.value) : s.analyticsCipher.*(entry.cipher);
+}
 
 State& S() {
     static State state;
@@ -82,22 +107,22 @@ void Merge(Json& base, const Json& overlay) {
     }
 }
 
-// Takes the secret out of settings, when it is there as text.
-std::optional<std::string> TakeSecret(Json& settings) {
-    auto section = settings.find(ServiceSettings::SecretContext);
+// Takes a secret out of settings: whether it was there at all, and its text when it is one.
+[[nodiscard]] bool TakeSecret(Json& settings, const SecretEntry& entry, std::optional<std::string>& text) {
+    text.reset();
+    auto section = settings.find(entry.section);
     if (section == settings.end() || !section->is_object()) {
-        return std::nullopt;
+        return false;
     }
-    auto secret = section->find(ServiceSettings::HashSecretCodeKey);
+    auto secret = section->find(entry.key);
     if (secret == section->end()) {
-        return std::nullopt;
+        return false;
     }
-    std::optional<std::string> text;
     if (secret->is_string()) {
         text = secret->get<std::string>();
     }
     section->erase(secret);
-    return text;
+    return true;
 }
 
 void Load() {
@@ -115,22 +140,28 @@ void Load() {
         Engine::Debug::LogError(std::string("The service settings ") + ServiceSettings::ResourcePath +
                                 " were not found; the services start without them");
     }
-    if (TakeSecret(game)) {
-        Engine::Debug::LogWarning(
-            std::string("The game's service settings hold ") + ServiceSettings::SecretContext + "/" +
-            ServiceSettings::HashSecretCodeKey +
-            "; a secret is taken from the deployment's settings only, so it is ignored");
+    for (const SecretEntry& entry : kSecrets) {
+        std::optional<std::string> ignored;
+        if (TakeSecret(game, entry, ignored)) {
+            Engine::Debug::LogWarning(
+                std::string("The game's service settings hold ") + entry.section + "/" + entry.key +
+                "; a secret is taken from the deployment's settings only, so it is ignored");
+        }
     }
 
     Json deployment = ReadDeploymentFile(DeploymentFile(s.deployment));
-    s.hashSecretCode = TakeSecret(deployment);
+    for (const SecretEntry& entry : kSecrets) {
+        (void)TakeSecret(deployment, entry, Slot(s, entry));  // whether it was there does not matter here
+    }
     Merge(game, deployment);
     if (s.deployment.environment) {
         if (auto id = Environment(ServiceSettings::ApplicationIdVariable)) {
             game[ServiceSettings::ApplicationIdKey] = *id;
         }
-        if (auto secret = Environment(ServiceSettings::HashSecretCodeVariable)) {
-            s.hashSecretCode = *secret;
+        for (const SecretEntry& entry : kSecrets) {
+            if (auto secret = Environment(entry.variable)) {
+                Slot(s, entry) = *secret;
+            }
         }
     }
     s.values = std::move(game);
@@ -163,6 +194,11 @@ std::optional<std::string> ServiceSettings::HashSecretCode() {
     return S().hashSecretCode;
 }
 
+ServiceSettings::AnalyticsCipher ServiceSettings::DeployedAnalyticsCipher() {
+    (void)Values();
+    return S().analyticsCipher;
+}
+
 void ServiceSettings::UseDeployment(Deployment deployment) {
     S().deployment = std::move(deployment);
     Reload();
@@ -171,4 +207,5 @@ void ServiceSettings::UseDeployment(Deployment deployment) {
 void ServiceSettings::Reload() {
     S().values.reset();
     S().hashSecretCode.reset();
+    S().analyticsCipher = AnalyticsCipher{};
 }

@@ -14,8 +14,9 @@
 // The deployment's settings are a JSON file of the same shape (objects merge member by member,
 // anything else replaces), read from $TESSARA_DEPLOYMENT_SETTINGS, else
 // $XDG_CONFIG_HOME/tessara/deployment.json, else $HOME/.config/tessara/deployment.json; then the
-// environment variables TESSARA_APPLICATION_ID and TESSARA_HASH_SECRET_CODE override those two
-// values. Read once, on first use; Reload reads again. Main thread only.
+// environment variables TESSARA_APPLICATION_ID, TESSARA_HASH_SECRET_CODE, TESSARA_ANALYTICS_KEY,
+// TESSARA_ANALYTICS_IV and TESSARA_ANALYTICS_SALT_SEED override those values. Read once, on first use; Reload
+// reads again. Main thread only.
 class ServiceSettings {
 public:
     static constexpr const char* ResourcePath = "Settings/ServiceSettings";
@@ -25,6 +26,22 @@ public:
     static constexpr const char* ApplicationIdKey = "ApplicationId";
     static constexpr const char* SecretContext = "GDPRClientService";
     static constexpr const char* HashSecretCodeKey = "HashSecretCode";
+    static constexpr const char* AnalyticsContext = "AnalyticsService";
+    static constexpr const char* EncryptionKeyKey = "EncryptionKey";
+    static constexpr const char* EncryptionIVKey = "EncryptionIV";
+    static constexpr const char* SaltSeedKey = "SaltSeed";
+    static constexpr const char* EncryptionKeyVariable = "TESSARA_ANALYTICS_KEY";
+    static constexpr const char* EncryptionIVVariable = "TESSARA_ANALYTICS_IV";
+    static constexpr const char* SaltSeedVariable = "TESSARA_ANALYTICS_SALT_SEED";
+
+    // The analytics client's cipher settings as the deployment gives them (each one nullopt when
+    // it gives none): the key and the vector as 32 hexadecimal digits (not checked here), the seed
+    // as any text.
+    struct AnalyticsCipher {
+        std::optional<std::string> encryptionKey;
+        std::optional<std::string> encryptionIV;
+        std::optional<std::string> saltSeed;
+    };
 
     // Where the deployment's settings come from.
     struct Deployment {
@@ -43,6 +60,7 @@ public:
     static std::string ApplicationId();
     // The consent API's signing secret; nullopt when the deployment sets none.
     static std::optional<std::string> HashSecretCode();
+    static AnalyticsCipher DeployedAnalyticsCipher();
 
     // Tests: reads from the given deployment from now on (and reloads). Reset by a singleton reset.
     static void UseDeployment(Deployment deployment);

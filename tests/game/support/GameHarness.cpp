@@ -1,15 +1,11 @@
 #include "tests/game/support/GameHarness.h"
 
-#include <random>
-
-#include "base/Hex.h"
 #include "base/Reset.h"
 #include "engine/Application.h"
 #include "engine/Backend/Backends.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/UI/Button.h"
-#include "framework/analytics/AnalyticsSettings.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
 #include "framework/haptic/HapticsLibrary.h"
 #include "game/app/Services/GameServicesStartup.h"
@@ -39,18 +35,6 @@ GameHarness::GameHarness()
     Engine::Backends::audio(audio_);
     Corvane::Framework::Services::HapticService::HapticsLibrary::Use(haptics_);
     ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    // The analytics client's cipher settings, made up for the test (nothing here is a real key).
-    {
-        namespace SDK = Corvane::Framework::Services::Analytics::SDK;
-        std::random_device random;
-        std::string bytes(32, '\0');
-        for (char& c : bytes) {
-            c = static_cast<char>(random() & 0xff);
-        }
-        SDK::AnalyticsSettings::EncryptionKey(Base::HexLower(std::string_view(bytes).substr(0, 16)));
-        SDK::AnalyticsSettings::EncryptionIV(std::vector<std::uint8_t>(bytes.begin() + 16, bytes.end()));
-        SDK::AnalyticsSettings::SaltSeed("game-test");
-    }
     AnalyticsGameUtils::SetRecorder(
         [calls = analytics_](const AnalyticsGameUtils::Call& call) { calls->push_back(call); });
 }

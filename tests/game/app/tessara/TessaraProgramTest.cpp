@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Camera.h"
 #include "engine/Math/Color.h"
 #include "engine/sdl/SdlTexture.h"
@@ -164,6 +166,37 @@ TEST_F(TessaraProgramTest, WrongArgumentsAndUnwritableScreenshotsFailWithAMessag
     }
     EXPECT_FALSE(fs::exists(dir.Path() / "shot.png"));
     EXPECT_FALSE(fs::exists(dir.Path() / "data")) << "a refused start touched the data folder";
+}
+
+// On a fresh data folder the program makes the installation's own cipher values for the analytics
+// client, whose store and buffer are then written without a cipher error and read back, with the
+// same values, by the next start.
+TEST_F(TessaraProgramTest, TheAnalyticsClientsFilesAreWrittenAndReadBackAcrossStarts) {
+    const fs::path data = dir.Path() / "data";
+    const ChildRun first = Tessara({"--screenshot", (dir.Path() / "first.png").string(), "--frames", "240"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string kept = ReadAll(data / "analytics_cipher.json");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(fs::exists(data / "corvane_analytics_store"));
+    EXPECT_TRUE(fs::exists(data / "corvane_analytics_buffer"));
+
+    const ChildRun second =
+        Tessara({"--screenshot", (dir.Path() / "second.png").string(), "--frames", "240"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(ReadAll(data / "analytics_cipher.json"), kept);
+    for (const ChildRun* run : {&first, &second}) {
+        const std::string all = run->out + run->err;
+        EXPECT_THAT(all, ::testing::Not(HasSubstr("CryptoError")));
+        EXPECT_THAT(all, ::testing::Not(HasSubstr("Failed to write buffer")));
+        EXPECT_THAT(all, HasSubstr("enciphered with this installation's own values"));
+        const nlohmann::json values = nlohmann::json::parse(kept);
+        for (const auto& [key, value] : values.items()) {
+            EXPECT_THAT(all, ::testing::Not(HasSubstr(value.get<std::string>()))) << key;
+        }
+    }
+    // The second start found its store: no first-launch read failure.
+    EXPECT_THAT(first.out + first.err, HasSubstr("First launch?"));
+    EXPECT_THAT(second.out + second.err, ::testing::Not(HasSubstr("First launch?")));
 }
 
 TEST_F(TessaraProgramTest, AScreenshotInAFolderThatCannotBeWrittenFails) {
