@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -92,7 +93,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_) {
             if (!c->pendingDestroy_ && !c->destroying_) {
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                if (auto* t = As<T>(c.get())) {
                     return t;
                 }
             }
@@ -150,11 +151,22 @@ private:
     }
     void Attach(std::unique_ptr<Behaviour> component);
 
+    // The behaviour as a T, or nullptr. A final class has no subclasses: its exact type decides,
+    // which is cheaper than a cast through the hierarchy.
+    template <class T>
+    static T* As(Behaviour* b) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(*b) == typeid(T) ? static_cast<T*>(b) : nullptr;
+        } else {
+            return dynamic_cast<T*>(b);
+        }
+    }
+
     template <class T>
     void CollectOwn(std::vector<T*>& out) const {
         for (auto& c : components_) {
             if (!c->pendingDestroy_ && !c->destroying_) {
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                if (auto* t = As<T>(c.get())) {
                     out.push_back(t);
                 }
             }

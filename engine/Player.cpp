@@ -320,6 +320,22 @@ void Player::RefreshActivation(GameObject* object) {
     }
     const Transform* parent = object->transform_->parent_;
     const bool parentActive = !parent || parent->gameObject_->activeInHierarchy_;
+    if (object->transform_->children_.empty()) {
+        // A leaf: only the object itself can change.
+        const bool now =
+            parentActive && object->activeSelf_ && !object->constructing_ && !object->destroying_;
+        if (now == object->activeInHierarchy_) {
+            return;
+        }
+        object->activeInHierarchy_ = now;
+        DispatchScope scope(*this);
+        if (now) {
+            Activate(object);
+        } else {
+            Deactivate(object);
+        }
+        return;
+    }
     std::vector<GameObject*> changed;
     CollectActivation(object, parentActive, changed);
     if (changed.empty()) {
@@ -533,9 +549,9 @@ void Player::DestroyNow(GameObject* object) {
     }
     Transform* t = object->transform_.get();
     if (!t->parent_) {
-        std::erase(roots_, t);
+        detail::EraseSibling(roots_, t);
     } else if (!t->parent_->gameObject_->destroying_) {
-        std::erase(t->parent_->children_, t);
+        detail::EraseSibling(t->parent_->children_, t);
         t->parent_ = nullptr;
     }
     object->activeInHierarchy_ = false;

@@ -157,10 +157,8 @@ public:
     T& Extension() {
         static_assert(std::is_base_of_v<detail::PlayerExtension, T>,
                       "extensions derive from PlayerExtension");
-        for (auto& [type, extension] : extensions_) {
-            if (*type == typeid(T)) {
-                return static_cast<T&>(*extension);
-            }
+        if (T* found = FindExtension<T>()) {
+            return *found;
         }
         auto made = std::make_unique<T>(*this);
         T& result = *made;
@@ -170,6 +168,13 @@ public:
     // The same when it has been made already, else nullptr.
     template <class T>
     T* FindExtension() const {
+        // The same type's info is nearly always the same object: compare addresses first, and
+        // names (which may differ in address across libraries) only when that finds nothing.
+        for (auto& [type, extension] : extensions_) {
+            if (type == &typeid(T)) {
+                return static_cast<T*>(extension.get());
+            }
+        }
         for (auto& [type, extension] : extensions_) {
             if (*type == typeid(T)) {
                 return static_cast<T*>(extension.get());

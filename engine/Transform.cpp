@@ -1,7 +1,9 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/CallbackGuard.h"
 #include "engine/Debug.h"
@@ -24,12 +26,58 @@ Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
     return out;
 }
 
+// Bit for bit the same (so -0 and 0 differ, and a NaN may equal itself): a setter given what it
+// holds has nothing to do.
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(Vector3 a, Vector3 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameBits(Quaternion a, Quaternion b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
 bool SameRotation(Quaternion a, Quaternion b) {
     const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     return std::fabs(dot) > 1.0f - 1e-7f;
 }
 
+// Whether the matrix is exactly the identity (a transform at the origin, unrotated, unscaled,
+// under parents that are too).
+bool IsIdentity(const Matrix4x4& m) {
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            if (m.m[row][col] != (row == col ? 1.0f : 0.0f)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool PlacesAtIdentity(const Transform* parent) {
+    return !parent || IsIdentity(parent->localToWorldMatrix());
+}
+
 }  // namespace
+
+void detail::EraseSibling(std::vector<Transform*>& list, const Transform* transform) {
+    std::size_t front = 0;
+    std::size_t back = list.size();
+    while (front < back) {
+        if (list[front] == transform) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(front));
+            return;
+        }
+        --back;
+        if (list[back] == transform) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(back));
+            return;
+        }
+        ++front;
+    }
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) {
@@ -89,6 +137,7 @@ void Transform::SetAsLastSibling() {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* self = gameObject_;
+    bool keptWorld = false;  // the world values stay without a conversion
     if (newParent == parent_ || self->destroying_) {
         return;
     }
@@ -108,6 +157,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
 
+    // Between two parents that both place at the identity (or the scene's root) the world values
+    // are the local ones on both sides: nothing to convert.
+    if (worldPositionStays && PlacesAtIdentity(parent_) && PlacesAtIdentity(newParent)) {
+        worldPositionStays = false;
+        keptWorld = true;
+    }
     Vector3 worldPosition;
     Quaternion worldRotation;
     Vector3 worldScale;
@@ -116,7 +171,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         worldRotation = rotation();
         worldScale = lossyScale();
     }
-    std::erase(SiblingList(), this);
+    detail::EraseSibling(SiblingList(), this);
     parent_ = newParent;
     SiblingList().push_back(this);
 
@@ -140,6 +195,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         if (!SameRotation(local, localRotation_)) {
             localRotation_ = local;
             localEuler_ = local.eulerAngles();
+            eulerDecomposed_ = true;
         }
     }
     MarkDirty();
@@ -148,14 +204,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     for (std::size_t i = 0; i < self->components_.size(); ++i) {
         Behaviour* b = self->components_[i].get();
         if (!b->destroying_) {
+            const bool stays = worldPositionStays || keptWorld;
             CallbackGuard::Run("OnTransformParentChanged",
-                               [b, worldPositionStays] { b->OnTransformParentChanged(worldPositionStays); });
+                               [b, stays] { b->OnTransformParentChanged(stays); });
         }
     }
     self->player_->RefreshActivation(self);
 }
 
 void Transform::localPosition(Vector3 value) {
+    if (SameBits(value, localPosition_)) {
+        return;  // nothing here or below moves
+    }
     localPosition_ = value;
     MarkDirty();
 }
@@ -163,16 +223,25 @@ void Transform::localPosition(Vector3 value) {
 void Transform::localEulerAngles(Vector3 degrees) {
     localEuler_ = degrees;
     localRotation_ = Quaternion::Euler(degrees);
+    eulerDecomposed_ = false;
     MarkDirty();
 }
 
 void Transform::localRotation(Quaternion value) {
-    localRotation_ = Quaternion::Normalize(value);
+    const Quaternion normalized = Quaternion::Normalize(value);
+    if (eulerDecomposed_ && SameBits(normalized, localRotation_)) {
+        return;  // the same rotation, read back the same way
+    }
+    localRotation_ = normalized;
     localEuler_ = localRotation_.eulerAngles();
+    eulerDecomposed_ = true;
     MarkDirty();
 }
 
 void Transform::localScale(Vector3 value) {
+    if (SameBits(value, localScale_)) {
+        return;
+    }
     localScale_ = value;
     MarkDirty();
 }

@@ -12,6 +12,13 @@ namespace Engine {
 
 class GameObject;
 class Player;
+class Transform;
+
+namespace detail {
+// Takes the transform out of a sibling list (a parent's children or a player's roots), keeping
+// the order of the others. Looks from both ends at once: what moves or goes is most often near one.
+void EraseSibling(std::vector<Transform*>& list, const Transform* transform);
+}  // namespace detail
 
 // The placement of a game object in the scene. Every game object has exactly one, made with it
 // and destroyed with it; a Ref<Transform> notices that destruction like a Ref<GameObject>.
@@ -108,6 +115,8 @@ private:
     // transform is brought up to date only after its parent.
     mutable bool localToWorldDirty_ = true;
     mutable bool worldToLocalDirty_ = true;
+    // localEuler_ is the decomposition of localRotation_ (not angles given as they were set).
+    bool eulerDecomposed_ = false;
 };
 
 }  // namespace Engine

@@ -11,7 +11,8 @@ namespace Engine {
 
 namespace {
 
-// The live sprite renderers of one player.
+// The live sprite renderers of one player, in no particular order (a renderer knows its slot): the
+// drawing order is a total order sorted at draw time.
 class RendererRegistry final : public detail::PlayerExtension {
 public:
     explicit RendererRegistry(Player&) {}
@@ -73,11 +74,18 @@ std::vector<const SpriteRenderer*> SpriteRenderer::InDrawOrder(Player& player) {
 }
 
 void SpriteRenderer::OnEnable() {
-    player()->Extension<RendererRegistry>().renderers.push_back(this);
+    auto& live = player()->Extension<RendererRegistry>().renderers;
+    slot_ = live.size();
+    live.push_back(this);
 }
 
 void SpriteRenderer::OnDisable() {
-    std::erase(player()->Extension<RendererRegistry>().renderers, this);
+    auto& live = player()->Extension<RendererRegistry>().renderers;
+    if (slot_ < live.size() && live[slot_] == this) {
+        live[slot_] = live.back();
+        live[slot_]->slot_ = slot_;
+        live.pop_back();
+    }
 }
 
 }  // namespace Engine

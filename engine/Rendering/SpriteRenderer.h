@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,7 @@ private:
     std::shared_ptr<const Sprite> sprite_;
     Color color_ = Color::white();
     int sortingOrder_ = 0;
+    std::size_t slot_ = 0;  // its place in the player's list of live renderers while enabled
 };
 
 }  // namespace Engine

@@ -110,6 +110,40 @@ TEST_F(RenderingTest, SpriteRenderersDrawBottomFirst) {
     EXPECT_EQ(names(), "back mid block1 block2 front ");
 }
 
+// Renderers leave the live list from anywhere in it (switched off, deactivated, destroyed) and
+// come back; the drawn set and its order follow every change.
+TEST_F(RenderingTest, DrawOrderFollowsRenderersLeavingAndComing) {
+    auto sprite = Sprite::Solid("s", 1, 1);
+    std::vector<SpriteRenderer*> made;
+    for (int i = 0; i < 6; ++i) {
+        auto* r = Scene::CreateObject("r" + std::to_string(i))->AddComponent<SpriteRenderer>();
+        r->sprite(sprite);
+        made.push_back(r);
+    }
+    auto names = [&] {
+        std::string s;
+        for (const SpriteRenderer* r : SpriteRenderer::InDrawOrder(player)) {
+            s += r->name() + " ";
+        }
+        return s;
+    };
+    made[1]->enabled(false);
+    made[0]->gameObject()->SetActive(false);
+    Scene::Destroy(made[3]->gameObject());
+    Frames(1);
+    EXPECT_EQ(names(), "r2 r4 r5 ");
+    made[1]->enabled(true);
+    made[0]->gameObject()->SetActive(true);
+    made[5]->sortingOrder(-1);
+    EXPECT_EQ(names(), "r5 r0 r1 r2 r4 ");
+    made[2]->enabled(false);
+    made[2]->enabled(false);  // twice: still out once
+    made[4]->enabled(false);
+    EXPECT_EQ(names(), "r5 r0 r1 ");
+    made[2]->enabled(true);
+    EXPECT_EQ(names(), "r5 r0 r1 r2 ");
+}
+
 TEST_F(RenderingTest, AnimatorRecordsStatesAndPulsesWhileLive) {
     auto* animator = Scene::Create<Engine::Animator>("icon");
     animator->transform()->localScale({2, 2, 2});

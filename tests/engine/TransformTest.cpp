@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Math/Quaternion.h"
 #include "engine/Scene.h"
@@ -159,6 +160,51 @@ TEST_F(TransformTest, ReparentingKeepsWorldOrLocalValues) {
         ExpectNear(t->localPosition(), before, "root local position");
         EXPECT_EQ(t->parent(), nullptr);
     }
+}
+
+// Between parents that place at the identity the world values are the local ones: a move keeping
+// them leaves the local values exactly as they were, and behaviours still hear a world-keeping move.
+TEST_F(TransformTest, MovesBetweenIdentityParentsKeepLocalValuesExactly) {
+    struct Listener final : Engine::Behaviour {
+        std::vector<bool> heard;
+        void OnTransformParentChanged(bool worldPositionStays) override {
+            heard.push_back(worldPositionStays);
+        }
+    };
+    Transform* a = Scene::CreateObject("a")->transform();
+    Transform* b = Scene::CreateObject("b")->transform();
+    Transform* c = Scene::CreateObject("c")->transform();
+    c->localPosition({1, 0, 0});
+    Engine::GameObject* moved = Scene::CreateObject("moved");
+    auto* listener = moved->AddComponent<Listener>();
+    Transform* t = moved->transform();
+    t->SetParent(a, true);
+    t->localPosition({4, 5, 0});
+    t->localEulerAngles({0, 0, 400});
+    t->localScale({2, 3, 1});
+    t->SetParent(b, true);
+    EXPECT_EQ(t->localPosition(), Vector3(4, 5, 0));
+    EXPECT_EQ(t->localEulerAngles(), Vector3(0, 0, 400));  // as set, not decomposed again
+    EXPECT_EQ(t->localScale(), Vector3(2, 3, 1));
+    t->SetParent(nullptr, true);
+    EXPECT_EQ(t->localPosition(), Vector3(4, 5, 0));
+    t->SetParent(c, true);  // a parent off the origin: converted
+    ExpectNear(t->localPosition(), {3, 5, 0}, "under the moved parent");
+    ExpectNear(t->position(), {4, 5, 0}, "world position");
+    EXPECT_EQ(listener->heard, (std::vector<bool>{true, true, true, true}));
+    // Leaving from the middle of a sibling list keeps the others in order.
+    std::vector<Transform*> kids;
+    for (int i = 0; i < 5; ++i) {
+        kids.push_back(Scene::CreateObject("k" + std::to_string(i))->transform());
+        kids.back()->SetParent(a, false);
+    }
+    kids[2]->SetParent(b, false);
+    kids[0]->SetParent(b, false);
+    Scene::Destroy(kids[3]->gameObject());
+    Frames(1);
+    ASSERT_EQ(a->childCount(), 2);
+    EXPECT_EQ(a->GetChild(0), kids[1]);
+    EXPECT_EQ(a->GetChild(1), kids[4]);
 }
 
 TEST_F(TransformTest, EulerAnglesReadBackAsSetOrDecomposed) {
