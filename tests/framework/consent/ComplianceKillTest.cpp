@@ -135,8 +135,13 @@ TEST_F(KillFixture, EveryNextStartFollowsWhatWasPersisted) {
         const TestSupport::TempDir folder;
         const pid_t child = StartChild(self, folder.Path());
         ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(child, SIGKILL);
+        // Every tenth start runs to its end, so that some rounds follow a stored acceptance however
+        // slow the starts are under load; the others are killed at a random moment.
+        const long long delay = delayUs(random);
+        if (round % 10 != 9) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            ::kill(child, SIGKILL);
+        }
         int status = 0;
         ::waitpid(child, &status, 0);
         completedRounds += WIFEXITED(status) ? 1 : 0;
