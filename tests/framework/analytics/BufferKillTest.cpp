@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/ScopeGuard.h"
 #include "engine/Player.h"
 #include "engine/Scene.h"
 #include "engine/WebBackend.h"
@@ -134,7 +136,11 @@ TEST_P(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItC
     std::map<std::string, std::vector<int>> acceptedInRound;
     int round = 0;
     TestSupport::LoopbackServer server;
+    // Handlers at work, a held one left out (it answers 500 and accepts nothing).
+    std::atomic<int> working{0};
     server.Post("/", [&](const httplib::Request& req, httplib::Response& res) {
+        ++working;
+        auto done = Base::ScopeGuard([&working] { --working; });
         std::string id;
         try {
             const SDK::Event ev = SDK::Event::FromJson(req.body);
@@ -165,6 +171,8 @@ TEST_P(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItC
                 return true;
             });
         } else {
+            --working;
+            done.Dismiss();
             server.Hold(3s);  // past the child's time-out of 2 s
             res.status = 500;
         }
@@ -201,6 +209,28 @@ TEST_P(BufferKillTest, AKillAtAnyMomentLosesNothingAndDuplicatesOnlyTheUploadItC
         int status = 0;
         ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with status " << WEXITSTATUS(status);
+        // Uploads the dead child sent may still be on their way to a handler on a loaded machine:
+        // let them land in this round before the next child starts, or an upload of this child
+        // accepted late would count as the next one's.
+        {
+            const auto began = std::chrono::steady_clock::now();
+            auto quietSince = began;
+            std::size_t seen = server.RequestCount();
+            for (;;) {
+                std::this_thread::sleep_for(5ms);
+                const auto now = std::chrono::steady_clock::now();
+                const std::size_t count = server.RequestCount();
+                if (working.load() != 0 || count != seen) {
+                    seen = count;
+                    quietSince = now;
+                } else if (now - quietSince >= 50ms) {
+                    break;
+                }
+                if (now - began >= 5s) {
+                    break;
+                }
+            }
+        }
         for (const std::string& id : HandedOver(child.output)) {
             handed.insert(id);
         }
