@@ -9,39 +9,28 @@
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
 #include "engine/GameObject.h"
-#include "engine/Physics/BoxCollider2D.h"
 #include "engine/Player.h"
-#include "engine/Rendering/SortingGroup.h"
-#include "engine/Rendering/SpriteRenderer.h"
 #include "engine/Scene.h"
-#include "engine/Sprite.h"
 #include "engine/Templates.h"
 #include "game/view/ObjectPool.h"
+#include "game/view/ViewTemplates.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kTemplate = "Prefabs/BenchBlock";
-
-// A block view as the game's templates build it: a sprite renderer with a rounded square, a box
-// collider and a sorting group.
-void RegisterBlockTemplate() {
-    auto sprite = Engine::Sprite::RoundedSquare("block", 100, 20);
-    Engine::Templates::Register(kTemplate, [sprite](Engine::GameObject& root) {
-        root.AddComponent<Engine::SpriteRenderer>()->sprite(sprite);
-        root.AddComponent<Engine::BoxCollider2D>();
-        root.AddComponent<Engine::SortingGroup>();
-    });
-}
+constexpr const char* kTemplate = ViewTemplates::Block;
 
 void BM_View_PoolGetAndReturn(benchmark::State& state) {
     Bench::QuietSingletons quiet;
     std::optional<Engine::Player> player;
     player.emplace();
-    RegisterBlockTemplate();
+    ViewTemplates::Register();
     Engine::GameObject* home = Engine::Scene::CreateObject("Main");
+    // The board view sits off the origin and scaled, as a level places it.
     Engine::GameObject* board = Engine::Scene::CreateObject("board");
+    board->transform()->position(Engine::Vector3(-3.5f, 1.25f, 0.0f));
+    board->transform()->localScale(Engine::Vector3(0.9f, 0.9f, 1.0f));
     ObjectPool& pool = ObjectPool::GetInstance();
     pool.Init(home->transform());
     pool.RegisterObject(kTemplate, kTemplate, 8);

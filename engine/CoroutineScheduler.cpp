@@ -185,6 +185,9 @@ void CoroutineScheduler::Stop(TaskHandle task) {
 }
 
 void CoroutineScheduler::StopAllOf(const Behaviour* owner) {
+    if (owner->firstTask_ == 0) {
+        return;  // it runs none
+    }
     std::vector<TaskHandle> tasks;
     for (std::uint32_t i = owner->firstTask_; i != 0; i = slots_[i - 1].ownerNext) {
         tasks.push_back(TaskHandle{i - 1, slots_[i - 1].generation});

@@ -177,7 +177,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     if (worldPositionStays) {
         Quaternion local = worldRotation;
-        if (parent_) {
+        if (!PlacesAtIdentity(parent_)) {
             localPosition_ = parent_->InverseTransformPoint(worldPosition);
             local = Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * worldRotation);
             const Vector3 parentScale = parent_->lossyScale();
@@ -228,6 +228,9 @@ void Transform::localEulerAngles(Vector3 degrees) {
 }
 
 void Transform::localRotation(Quaternion value) {
+    if (eulerDecomposed_ && SameBits(value, localRotation_)) {
+        return;  // what it holds already
+    }
     const Quaternion normalized = Quaternion::Normalize(value);
     if (eulerDecomposed_ && SameBits(normalized, localRotation_)) {
         return;  // the same rotation, read back the same way
@@ -255,7 +258,14 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::rotation(Quaternion world) {
-    localRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world);
+    if (!parent_) {
+        localRotation(world);
+        return;
+    }
+    const Quaternion parentRotation = parent_->rotation();
+    localRotation(SameBits(parentRotation, Quaternion::identity())
+                      ? world
+                      : Quaternion::Inverse(parentRotation) * world);
 }
 
 Vector3 Transform::lossyScale() const {

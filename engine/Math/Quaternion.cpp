@@ -42,7 +42,11 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Normalize(Quaternion q) {
-    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const float squared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (squared == 1.0f) {
+        return q;  // already unit length: dividing by one changes nothing
+    }
+    const float length = std::sqrt(squared);
     if (!(length > 0.0f)) {
         return identity();
     }

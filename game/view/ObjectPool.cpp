@@ -109,7 +109,7 @@ void ObjectPool::PooledObject::ReturnObjectInstance(Engine::GameObject* go) {
     Engine::Transform* t = go->transform();
     t->position(Engine::Vector3::zero());
     t->localScale(Engine::Vector3::one());
-    t->eulerAngles(Engine::Vector3::zero());
+    t->rotation(Engine::Quaternion::identity());
     gameObjectList_->emplace_back(go);
 }
 
@@ -136,6 +136,7 @@ ObjectPool& ObjectPool::GetInstance() {
 void ObjectPool::Init(Engine::Transform* tr) {
     parent_ = tr;
     objectMap_.clear();
+    ++epoch_;
 }
 
 Engine::GameObject* ObjectPool::GetObject(const std::string& key) {
@@ -161,17 +162,25 @@ void ObjectPool::ReturnObject(Engine::GameObject* go) {
     if (!go || !go->alive()) {
         return;
     }
-    if (auto* extension = go->GetComponent<PooledObjectMonoExtension>()) {
-        ReturnObject(go, extension->GetKey());
+    auto* extension = go->GetComponent<PooledObjectMonoExtension>();
+    if (!extension) {
+        return;
     }
+    auto* remembered = static_cast<PooledObject*>(const_cast<void*>(extension->pool_));
+    if (remembered && extension->poolEpoch_ == epoch_ && remembered->key() == extension->GetKey()) {
+        ReturnTo(go, *remembered);
+        return;
+    }
+    ReturnObject(go, extension->GetKey());
+    auto it = objectMap_.find(extension->GetKey());
+    extension->pool_ = it == objectMap_.end() ? nullptr : it->second.get();
+    extension->poolEpoch_ = epoch_;
 }
 
 void ObjectPool::ReturnObject(Engine::GameObject* go, const std::string& key) {
     if (!go || !go->alive()) {
         return;
     }
-    go->transform()->SetParent(parent_.Get(), true);
-    go->SetActive(false);
     auto it = objectMap_.find(key);
     if (it == objectMap_.end()) {
         Engine::Debug::LogWarning("ObjectPool: \"" + key +
@@ -180,11 +189,21 @@ void ObjectPool::ReturnObject(Engine::GameObject* go, const std::string& key) {
         auto pool = std::make_unique<PooledObject>(key, key, true, 0, parent_.Get());
         it = objectMap_.emplace(key, std::move(pool)).first;
     }
-    it->second->ReturnObjectInstance(go);
+    ReturnTo(go, *it->second);
+}
+
+void ObjectPool::ReturnTo(Engine::GameObject* go, PooledObject& pool) {
+    // The pool resets the world place right after, so the move keeps the local values rather
+    // than converting them to keep a world place that is about to go.
+    go->transform()->SetParent(parent_.Get(), false);
+    go->SetActive(false);
+    pool.ReturnObjectInstance(go);
 }
 
 void ObjectPool::UnregisterObject(const std::string& key) {
-    objectMap_.erase(key);
+    if (objectMap_.erase(key) != 0) {
+        ++epoch_;
+    }
 }
 
 const ObjectPool::PooledObject* ObjectPool::FindPool(const std::string& key) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -93,6 +94,11 @@ public:
 private:
     ObjectPool() = default;
 
+    // Places the object under the pool's parent, switches it off and hands it to the pool.
+    void ReturnTo(Engine::GameObject* go, PooledObject& pool);
+
     Engine::Ref<Engine::Transform> parent_;
     std::unordered_map<std::string, std::unique_ptr<PooledObject>> objectMap_;
+    // Counts the times pools were dropped, so that a remembered pool is known to be still there.
+    std::uint64_t epoch_ = 1;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -12,4 +13,11 @@ public:
     const std::string& GetKey() const { return objectKey; }
 
     std::string objectKey;
+
+private:
+    friend class ObjectPool;
+    // The pool that last took the object back and the pool set-up it belongs to: while the pools
+    // stay as they were and the key is unchanged, giving the object back needs no look-up.
+    const void* pool_ = nullptr;
+    std::uint64_t poolEpoch_ = 0;
 };

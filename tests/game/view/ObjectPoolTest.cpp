@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -173,6 +175,48 @@ TEST_F(ObjectPoolTest, AnObjectOfAPoolDroppedByInitGoesToANewEmptyPoolWithAWarni
     // The new pool makes copies of the template of the key when it runs empty.
     EXPECT_NE(pool().GetObject("Prefabs/Counted"), nullptr);
     EXPECT_EQ(made, 2);
+}
+
+// An object given back once is given back again after the pools changed: it must land in the
+// pool its key has now, never in the one it went to before.
+TEST_F(ObjectPoolTest, AnObjectGivenBackAgainGoesToThePoolItsKeyHasNow) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*)> change;
+        const char* key;  // where the object must end up
+    };
+    const std::vector<Case> cases{
+        {"the pools set up again", [this](GameObject*) { pool().Init(home->transform()); },
+         "Prefabs/Counted"},
+        {"the key dropped and registered again",
+         [this](GameObject*) {
+             pool().UnregisterObject("Prefabs/Counted");
+             pool().RegisterObject("Prefabs/Counted", "Prefabs/Counted", 1);
+         },
+         "Prefabs/Counted"},
+        {"the object's key changed",
+         [](GameObject* go) { go->GetComponent<PooledObjectMonoExtension>()->SetKey("other"); }, "other"},
+    };
+    pool().RegisterObject("Prefabs/Counted", "other", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = pool().GetObject("Prefabs/Counted");
+        pool().ReturnObject(go);
+        ASSERT_EQ(pool().GetObject("Prefabs/Counted"), go);
+        c.change(go);
+
+        pool().ReturnObject(go);
+
+        ASSERT_NE(pool().FindPool(c.key), nullptr);
+        for (const std::string key : {"Prefabs/Counted", "other"}) {
+            if (const ObjectPool::PooledObject* p = pool().FindPool(key)) {
+                EXPECT_EQ(std::ranges::count(p->freeObjects(), go), key == c.key ? 1 : 0) << key;
+            }
+        }
+        go->GetComponent<PooledObjectMonoExtension>()->SetKey("Prefabs/Counted");
+        pool().Init(home->transform());
+        pool().RegisterObject("Prefabs/Counted", "other", 1);
+    }
 }
 
 TEST_F(ObjectPoolTest, ATemplateThatCannotBeCopiedGivesNothingAndALoggedError) {
