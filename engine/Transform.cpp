@@ -176,7 +176,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SiblingList().push_back(this);
 
     if (worldPositionStays) {
-        Quaternion local = worldRotation;
+        // Under the scene's root or a parent at the identity the world values are the local ones.
+        Quaternion local = Quaternion::Normalize(worldRotation);
         if (!PlacesAtIdentity(parent_)) {
             localPosition_ = parent_->InverseTransformPoint(worldPosition);
             local = Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * worldRotation);

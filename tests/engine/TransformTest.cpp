@@ -154,8 +154,16 @@ TEST_F(TransformTest, ReparentingKeepsWorldOrLocalValues) {
             ExpectNear(t->localScale(), {0.5f, 0.5f, 1}, "local scale");
             ExpectNear(t->position(), {-1, 11, 0}, "moved with the new parent");
         }
-        // Back to the root keeping world values: the local values are the world ones.
+        // To a parent at the identity, then to the root, keeping world values: the local values
+        // are the world ones.
         const Vector3 before = t->position();
+        const Vector3 beforeScale = t->lossyScale();
+        const float beforeAngle = t->eulerAngles().z;
+        Transform* plain = Scene::CreateObject("plain")->transform();
+        t->SetParent(plain, true);
+        ExpectNear(t->localPosition(), before, "local position under a plain parent");
+        ExpectNear(t->localScale(), beforeScale, "local scale under a plain parent");
+        EXPECT_NEAR(t->localEulerAngles().z, beforeAngle, 1e-3f);
         t->SetParent(nullptr, true);
         ExpectNear(t->localPosition(), before, "root local position");
         EXPECT_EQ(t->parent(), nullptr);
