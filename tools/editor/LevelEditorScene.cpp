@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/Behaviour.h"
 #include "engine/Camera.h"
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Math/Color.h"
 #include "engine/Scene.h"
@@ -31,6 +33,7 @@
 #include "tools/editor/PiecePreview.h"
 #include "tools/editor/PieceWeightListItem.h"
 #include "tools/editor/PieceWeightNewPieceListItem.h"
+#include "tools/editor/RowStack.h"
 #include "tools/editor/UIManager.h"
 
 namespace Corvane::Tessara::LevelEditor {
@@ -376,6 +379,34 @@ PieceEditorMenu* BuildPieceMenu(Engine::Transform* root) {
     return menu;
 }
 
+// Opens the level editor menu once, after the shell's own start (it starts later in the same
+// frame, being created after the shell), then goes.
+class OpeningScreen final : public Engine::Behaviour {
+public:
+    Engine::Ref<UIManager> uiManager;
+    Engine::Ref<LevelEditorMenu> levelMenu;
+
+protected:
+    void Start() override {
+        UIManager* manager = uiManager.Get();
+        LevelEditorMenu* menu = levelMenu.Get();
+        if (manager != nullptr && menu != nullptr && LevelEditor::Instance() != nullptr &&
+            LevelEditor::Instance()->levelEditor() != nullptr) {
+            manager->Show<LevelEditorMenu>();
+            menu->OnCreateButtonClicked();
+            // The palette's rows, made in this frame, would take their places only on the next.
+            if (Engine::Transform* grid = LevelEditor::Instance()->levelEditor()->gridContainer()) {
+                for (RowStack* rows : grid->gameObject()->GetComponentsInChildren<RowStack>(true)) {
+                    rows->Arrange();
+                }
+            }
+        } else {
+            Engine::Debug::LogError("The level editor did not start: its first screen cannot be opened");
+        }
+        Engine::Scene::Destroy(gameObject());
+    }
+};
+
 }  // namespace
 
 void LevelEditorScene::RegisterTemplates() {
@@ -418,6 +449,12 @@ LevelEditorScene::Objects LevelEditorScene::Build() {
     objects.editor = editorObject->AddComponent<LevelEditor>();
     objects.editor->uiManager = objects.uiManager;
     return objects;
+}
+
+void LevelEditorScene::OpenOnLevelEditor(const Objects& objects) {
+    auto* opening = Engine::Scene::CreateObject("LevelEditorOpening")->AddComponent<OpeningScreen>();
+    opening->uiManager = objects.uiManager;
+    opening->levelMenu = objects.levelMenu;
 }
 
 }  // namespace Corvane::Tessara::LevelEditor

@@ -40,6 +40,11 @@ public:
     static void RegisterTemplates();
     // Builds the scene on the current player.
     static Objects Build();
+    // The designer's first screen, for a scene just built: on the frame the shell starts, right
+    // after it has shown the main menu, the level editor menu is shown and creates the empty level
+    // grid of its fields' size, so that the first frame drawn already shows the grid and its
+    // panel under the main menu's bar.
+    static void OpenOnLevelEditor(const Objects& objects);
 };
 
 }  // namespace Corvane::Tessara::LevelEditor

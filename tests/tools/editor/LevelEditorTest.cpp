@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Scene.h"
 #include "engine/UI/LabelBase.h"
 #include "game/rules/Config/ConfigManager.h"
 #include "tests/tools/editor/EditorHarness.h"
@@ -19,6 +20,7 @@
 #include "tools/editor/LevelDocuments.h"
 #include "tools/editor/LevelEditorMainMenu.h"
 #include "tools/editor/LevelEditorMenu.h"
+#include "tools/editor/LevelEditorScene.h"
 #include "tools/editor/PieceEditorMenu.h"
 #include "tools/editor/PieceListItem.h"
 #include "tools/editor/UIManager.h"
@@ -136,6 +138,36 @@ TEST_F(ShellTest, TheMainMenuTogglesTheTwoMenusAndTheirGrids) {
     EXPECT_FALSE(ui.IsMenuActive<PieceEditorMenu>());
     EXPECT_FALSE(Shown(shell->pieceEditor()));
     EXPECT_TRUE(ui.IsMenuActive<LevelEditorMainMenu>());  // the overlay stays
+}
+
+// The program's first screen: the shell starts as always (main menu, hidden grids), and in the
+// same frame the level menu comes up with an empty grid of its fields' size.
+TEST_F(EditorTest, TheProgramOpensOnTheLevelMenuWithItsGridInTheFirstFrame) {
+    const LevelEditorScene::Objects objects = LevelEditorScene::Build();
+    LevelEditorScene::OpenOnLevelEditor(objects);
+    editor.Step(1);
+    LevelEditor* shell = LevelEditor::Instance();
+    ASSERT_NE(shell, nullptr);
+    ASSERT_NE(shell->levelEditor(), nullptr);
+    UIManager& ui = *objects.uiManager;
+    EXPECT_TRUE(ui.IsMenuActive<LevelEditorMainMenu>());
+    EXPECT_TRUE(ui.IsMenuActive<LevelEditorMenu>());
+    EXPECT_EQ(ui.activeMenu(), objects.levelMenu);
+    EXPECT_FALSE(ui.IsMenuActive<PieceEditorMenu>());
+    EXPECT_TRUE(Shown(shell->levelEditor()));
+    EXPECT_EQ(shell->levelEditor()->GetGridSize(), IntVector2(10, 10));
+    EXPECT_FALSE(Shown(shell->pieceEditor()));
+    EXPECT_EQ(objects.levelMenu->GetLevelId(), "");
+    EXPECT_EQ(Engine::Scene::Find("LevelEditorOpening"), nullptr) << "the opening stays after its frame";
+    EXPECT_EQ(editor.log().Count(Engine::LogType::Error), 0u);
+
+    // From there the editor works as when the menu was chosen: the main menu's button closes it.
+    editor.Step(2);
+    objects.mainMenu->levelEditorButton->onClick().Invoke();
+    editor.Step(1);
+    EXPECT_FALSE(ui.IsMenuActive<LevelEditorMenu>());
+    EXPECT_FALSE(Shown(shell->levelEditor()));
+    EXPECT_TRUE(ui.IsMenuActive<LevelEditorMainMenu>());
 }
 
 TEST_F(ShellTest, TheLevelMenuCreatesGridsOfZeroToSixtyFourFromItsFields) {

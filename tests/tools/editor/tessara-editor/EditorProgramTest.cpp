@@ -94,23 +94,56 @@ TEST(EditorProgramTest, WrongArgumentsFailWithTheUsage) {
     }
 }
 
-TEST(EditorProgramTest, TheFirstFramesShowTheMainMenuOverTheEmptyScene) {
+std::string Text(Engine::Color32 c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// The editor opens on the level editor menu with its empty 10 x 10 grid, under the main menu's
+// bar: already the first frame drawn shows them.
+TEST(EditorProgramTest, TheFirstFramesShowTheLevelGridWithItsMenu) {
     TestSupport::TempDir dir;
-    const fs::path png = dir.Path() / "editor.png";
-    const ChildRun run = RunEditor({"--screenshot", png.string(), "--frames", "20"}, dir.Path());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    Engine::Sdl::SurfacePtr loaded(IMG_Load(png.c_str()));
-    ASSERT_TRUE(loaded) << IMG_GetError();
-    Engine::Sdl::SurfacePtr picture(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->w, 1280);
-    EXPECT_EQ(picture->h, 800);
-    const Engine::Color32 backdrop{30, 32, 40, 255};  // the camera's background: no grid is shown yet
-    for (const auto& [column, row] : {std::pair{640, 400}, std::pair{1200, 20}, std::pair{150, 300}}) {
-        EXPECT_TRUE(Near(PixelAt(picture.get(), column, row), backdrop)) << column << ", " << row;
+    const Engine::Color32 backdrop{30, 32, 40, 255};  // the camera's background
+    const Engine::Color32 cell{140, 145, 153, 255};   // an empty grid cell
+    for (const char* frames : {"1", "20"}) {
+        SCOPED_TRACE(std::string("frames ") + frames);
+        const fs::path png = dir.Path() / (std::string("editor-") + frames + ".png");
+        const ChildRun run = RunEditor({"--screenshot", png.string(), "--frames", frames}, dir.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        Engine::Sdl::SurfacePtr loaded(IMG_Load(png.c_str()));
+        ASSERT_TRUE(loaded) << IMG_GetError();
+        Engine::Sdl::SurfacePtr picture(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->w, 1280);
+        ASSERT_EQ(picture->h, 800);
+
+        // The grid is framed on the screen's middle: the camera at its centre, 11 world units
+        // above and below it, one unit a cell.
+        constexpr float kPixelsPerCell = 800.0f / 22.0f;
+        int cells = 0;
+        for (int x = 0; x < 10; ++x) {
+            for (int y = 0; y < 10; ++y) {
+                const int column = static_cast<int>(640.0f + (static_cast<float>(x) - 4.5f) * kPixelsPerCell);
+                const int row = static_cast<int>(400.0f - (static_cast<float>(y) - 4.5f) * kPixelsPerCell);
+                const Engine::Color32 got = PixelAt(picture.get(), column, row);
+                EXPECT_TRUE(Near(got, cell)) << "cell " << x << ", " << y << ": " << Text(got);
+                cells += Near(got, cell) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(cells, 100);
+        // Bare background around the grid, clear of the palette and the panels.
+        for (const auto& [column, row] :
+             {std::pair{300, 400}, std::pair{900, 400}, std::pair{640, 150}, std::pair{640, 650}}) {
+            const Engine::Color32 got = PixelAt(picture.get(), column, row);
+            EXPECT_TRUE(Near(got, backdrop)) << column << ", " << row << ": " << Text(got);
+        }
+        // The level menu's panel in the right column, between its buttons, and the main menu's
+        // bar along the bottom.
+        for (const auto& [column, row] : {std::pair{1140, 588}, std::pair{1200, 780}}) {
+            const Engine::Color32 got = PixelAt(picture.get(), column, row);
+            EXPECT_FALSE(Near(got, backdrop)) << column << ", " << row << ": " << Text(got);
+            EXPECT_FALSE(Near(got, cell)) << column << ", " << row << ": " << Text(got);
+        }
     }
-    // The main menu's bar along the bottom.
-    EXPECT_FALSE(Near(PixelAt(picture.get(), 1200, 780), backdrop));
 }
 
 }  // namespace
