@@ -278,6 +278,12 @@ struct PopupFrame {
     GameObject* panel = nullptr;
 };
 
+// A panel's title row: its label's middle this far below the panel's top edge, this tall. The gap
+// above the label is the panel's margin.
+constexpr float kTitleDrop = 110.0f;
+constexpr float kTitleHeight = 140.0f;
+constexpr float kPanelMargin = kTitleDrop - kTitleHeight / 2.0f;
+
 PopupFrame BeginPopup(GameObject* root, const char* name, Vector2 panelSize, const std::string& title,
                       Color backdrop) {
     PopupFrame frame;
@@ -287,8 +293,8 @@ PopupFrame BeginPopup(GameObject* root, const char* name, Vector2 panelSize, con
     Transitions(background, kFade, kFade, 0.25f);
     frame.panel = Element(frame.menu, "Panel", kCentre, {0.0f, 0.0f}, panelSize);
     Picture(frame.panel, kPaper);
-    Text(frame.panel, "Title", kTop, {0.0f, -110.0f}, {panelSize.x, 140.0f}, "<b>" + title + "</b>", 84.0f,
-         kInk);
+    Text(frame.panel, "Title", kTop, {0.0f, -kTitleDrop}, {panelSize.x, kTitleHeight}, "<b>" + title + "</b>",
+         84.0f, kInk);
     Transitions(frame.panel, kFadeSlide, kFadeSlide, 0.35f, Engine::Ease::OutBack, SlideTarget::Down,
                 SlideTarget::Down);
     return frame;
@@ -351,20 +357,30 @@ void BuildPauseMenu(GameObject* root, const Shapes& shapes) {
 }
 
 void BuildSettingsMenu(GameObject* root, const Shapes& shapes) {
-    // The switch tiles stand apart from the buttons below them (60 between them, 25 between the
-    // buttons), their outer edges in line with the buttons'.
-    PopupFrame frame = BeginPopup(root, "SettingsMenu", {860.0f, 990.0f}, "SETTINGS", kDim);
+    // The rows by the distance of their middles below the panel's top edge. The switch tiles stand
+    // apart from the buttons below them (60 between them, 25 between the buttons), their outer
+    // edges in line with the buttons'. The panel ends its margin below the last row.
+    constexpr float kSwitchSize = 280.0f;
+    constexpr float kButtonHeight = 150.0f;
+    constexpr float kSwitchRow = 335.0f;
+    constexpr float kPrivacyRow = 610.0f;
+    constexpr float kSupportRow = 785.0f;
+    constexpr float kPanelHeight = kSupportRow + kButtonHeight / 2.0f + kPanelMargin;
+    constexpr float kHalf = kPanelHeight / 2.0f;  // the rows are placed from the panel's middle
+    PopupFrame frame = BeginPopup(root, "SettingsMenu", {860.0f, kPanelHeight}, "SETTINGS", kDim);
     GameObject* panel = frame.panel;
     Engine::Image* soundIcon = nullptr;
     Engine::Image* hapticIcon = nullptr;
-    Engine::Button* sound = SwitchButton(shapes, panel, "SoundButton", {-170.0f, 160.0f}, 280.0f, kSlate,
-                                         "SOUND", &soundIcon, SwitchGlyph::Kind::Sound);
-    Engine::Button* haptic = SwitchButton(shapes, panel, "HapticButton", {170.0f, 160.0f}, 280.0f, kSlate,
-                                          "HAPTICS", &hapticIcon, SwitchGlyph::Kind::Haptic);
-    Engine::Button* privacy = MakeButton(shapes, panel, "PrivacyPolicyButton", kCentre, {0.0f, -115.0f},
-                                         {620.0f, 150.0f}, kBlue, "PRIVACY", 64.0f);
-    Engine::Button* support = MakeButton(shapes, panel, "SupportButton", kCentre, {0.0f, -290.0f},
-                                         {620.0f, 150.0f}, kGreen, "CONTACT US", 64.0f);
+    Engine::Button* sound = SwitchButton(shapes, panel, "SoundButton", {-170.0f, kHalf - kSwitchRow},
+                                         kSwitchSize, kSlate, "SOUND", &soundIcon, SwitchGlyph::Kind::Sound);
+    Engine::Button* haptic =
+        SwitchButton(shapes, panel, "HapticButton", {170.0f, kHalf - kSwitchRow}, kSwitchSize, kSlate,
+                     "HAPTICS", &hapticIcon, SwitchGlyph::Kind::Haptic);
+    Engine::Button* privacy =
+        MakeButton(shapes, panel, "PrivacyPolicyButton", kCentre, {0.0f, kHalf - kPrivacyRow},
+                   {620.0f, kButtonHeight}, kBlue, "PRIVACY", 64.0f);
+    Engine::Button* support = MakeButton(shapes, panel, "SupportButton", kCentre, {0.0f, kHalf - kSupportRow},
+                                         {620.0f, kButtonHeight}, kGreen, "CONTACT US", 64.0f);
     Engine::Button* close =
         MakeButton(shapes, panel, "CloseButton", kTop, {340.0f, -90.0f}, {120.0f, 120.0f}, kRed, "X", 64.0f);
 
