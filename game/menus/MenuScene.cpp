@@ -233,13 +233,15 @@ void BuildMainMenu(GameObject* root, const Shapes& shapes) {
 
 void BuildInGameMenu(GameObject* root, const Shapes& shapes) {
     GameObject* o = BeginMenu(root, "InGameMenu");
+    // The top bar holds the pause button, the score, the booster and the high score; the strip below
+    // the tray is left to the banner.
     GameObject* bar = Element(o, "TopBar", kTop, {0.0f, -150.0f}, {1000.0f, 170.0f});
     Engine::Button* pause = MakeButton(shapes, bar, "PauseButton", kCentre, {-415.0f, 0.0f}, {160.0f, 160.0f},
                                        kSlate, "II", 72.0f);
-    GameObject* scoreBox = Element(bar, "Score", kCentre, {-55.0f, 0.0f}, {380.0f, 160.0f});
+    GameObject* scoreBox = Element(bar, "Score", kCentre, {-155.0f, 0.0f}, {300.0f, 160.0f});
     Picture(scoreBox, kSlate)->raycastTarget(false);
     Engine::RichLabel* score =
-        Text(scoreBox, "Value", kCentre, {0.0f, 0.0f}, {380.0f, 160.0f}, "0", 92.0f, kPaper);
+        Text(scoreBox, "Value", kCentre, {0.0f, 0.0f}, {300.0f, 160.0f}, "0", 92.0f, kPaper);
     GameObject* bestBox = Element(bar, "HiScore", kCentre, {360.0f, 0.0f}, {280.0f, 160.0f});
     Picture(bestBox, kYellow)->raycastTarget(false);
     Text(bestBox, "Caption", kCentre, {0.0f, 42.0f}, {280.0f, 60.0f}, "<b>BEST</b>", 40.0f, kInk);
@@ -247,13 +249,14 @@ void BuildInGameMenu(GameObject* root, const Shapes& shapes) {
         Text(bestBox, "Value", kCentre, {0.0f, -22.0f}, {280.0f, 90.0f}, "0", 64.0f, kInk);
     Transitions(bar, kFadeSlide, kFadeSlide, 0.35f, Engine::Ease::OutQuad, SlideTarget::Up, SlideTarget::Up);
 
-    // The booster: a white button below the tray whose icon shows the colour it removes.
-    GameObject* booster = Element(o, "Booster", kBottom, {0.0f, 150.0f}, {170.0f, 170.0f});
+    // The booster: a button between the score and the high score whose icon shows the colour it
+    // removes.
+    GameObject* booster = Element(o, "Booster", kTop, {110.0f, -150.0f}, {160.0f, 160.0f});
     Engine::Button* rewarded = MakeButton(shapes, booster, "RewardedButton", kCentre, {0.0f, 0.0f},
-                                          {170.0f, 170.0f}, kSlate, "", 0.0f);
+                                          {160.0f, 160.0f}, kSlate, "", 0.0f);
     Engine::Image* rewardedIcon =
-        Icon(rewarded->gameObject(), "RewardedIcon", {0.0f, 8.0f}, 96.0f, shapes.rounded);
-    Text(rewarded->gameObject(), "Caption", kCentre, {0.0f, -58.0f}, {160.0f, 40.0f}, "<b>VIDEO</b>", 30.0f,
+        Icon(rewarded->gameObject(), "RewardedIcon", {0.0f, 10.0f}, 88.0f, shapes.rounded);
+    Text(rewarded->gameObject(), "Caption", kCentre, {0.0f, -54.0f}, {150.0f, 40.0f}, "<b>VIDEO</b>", 28.0f,
          kPaper);
     auto* animator = rewardedIcon->gameObject()->AddComponent<Engine::Animator>();
     animator->Pulse(0.8f, 0.12f);
