@@ -158,12 +158,14 @@ void SdkOverlay::ApplySafeArea() {
     const float width = static_cast<float>(Engine::Screen::width());
     const float height = static_cast<float>(Engine::Screen::height());
     const Engine::Rect area = Engine::Screen::safeArea();
-    if (!panel || !(width > 0.0f) || !(height > 0.0f) || appliedSafeArea_ == area) {
+    if (!panel || !(width > 0.0f) || !(height > 0.0f) ||
+        (appliedSafeArea_ == area && appliedScreen_ == Vector2(width, height))) {
         return;
     }
     panel->anchorMin({area.x / width, area.y / height});
     panel->anchorMax({(area.x + area.width) / width, (area.y + area.height) / height});
     appliedSafeArea_ = area;
+    appliedScreen_ = Vector2(width, height);
 }
 
 GameObject* SdkOverlay::NewStrip() {

@@ -8,6 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Math/Rect.h"
+#include "engine/Math/Vector2.h"
 #include "engine/Object.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Label.h"
@@ -66,7 +67,8 @@ private:
     CloseHandler onClose_;
     Engine::Ref<Engine::GameObject> root_;
     Engine::Ref<Engine::RectTransform> safeArea_;
-    std::optional<Engine::Rect> appliedSafeArea_;
+    std::optional<Engine::Rect> appliedSafeArea_;  // and the screen size it was applied for
+    Engine::Vector2 appliedScreen_;
     std::vector<Strip> strips_;
     Engine::Ref<Engine::GameObject> fullScreen_;
     Engine::Ref<Engine::Label> title_;
