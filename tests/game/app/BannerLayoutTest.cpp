@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/Camera.h"
@@ -33,6 +34,9 @@ struct Window {
     int width;
     int height;
 };
+void PrintTo(const Window& window, std::ostream* out) {
+    *out << window.name << " " << window.width << " x " << window.height;
+}
 
 class BannerLayoutTest : public ::testing::TestWithParam<Window> {
 protected:
