@@ -233,13 +233,15 @@ void BuildMainMenu(GameObject* root, const Shapes& shapes) {
 
 void BuildInGameMenu(GameObject* root, const Shapes& shapes) {
     GameObject* o = BeginMenu(root, "InGameMenu");
+    // The top bar holds the pause button, the score, the booster and the high score; the strip below
+    // the tray is left to the banner.
     GameObject* bar = Element(o, "TopBar", kTop, {0.0f, -150.0f}, {1000.0f, 170.0f});
     Engine::Button* pause = MakeButton(shapes, bar, "PauseButton", kCentre, {-415.0f, 0.0f}, {160.0f, 160.0f},
                                        kSlate, "II", 72.0f);
-    GameObject* scoreBox = Element(bar, "Score", kCentre, {-55.0f, 0.0f}, {380.0f, 160.0f});
+    GameObject* scoreBox = Element(bar, "Score", kCentre, {-155.0f, 0.0f}, {300.0f, 160.0f});
     Picture(scoreBox, kSlate)->raycastTarget(false);
     Engine::RichLabel* score =
-        Text(scoreBox, "Value", kCentre, {0.0f, 0.0f}, {380.0f, 160.0f}, "0", 92.0f, kPaper);
+        Text(scoreBox, "Value", kCentre, {0.0f, 0.0f}, {300.0f, 160.0f}, "0", 92.0f, kPaper);
     GameObject* bestBox = Element(bar, "HiScore", kCentre, {360.0f, 0.0f}, {280.0f, 160.0f});
     Picture(bestBox, kYellow)->raycastTarget(false);
     Text(bestBox, "Caption", kCentre, {0.0f, 42.0f}, {280.0f, 60.0f}, "<b>BEST</b>", 40.0f, kInk);
@@ -247,13 +249,14 @@ void BuildInGameMenu(GameObject* root, const Shapes& shapes) {
         Text(bestBox, "Value", kCentre, {0.0f, -22.0f}, {280.0f, 90.0f}, "0", 64.0f, kInk);
     Transitions(bar, kFadeSlide, kFadeSlide, 0.35f, Engine::Ease::OutQuad, SlideTarget::Up, SlideTarget::Up);
 
-    // The booster: a white button below the tray whose icon shows the colour it removes.
-    GameObject* booster = Element(o, "Booster", kBottom, {0.0f, 150.0f}, {170.0f, 170.0f});
+    // The booster: a button between the score and the high score whose icon shows the colour it
+    // removes.
+    GameObject* booster = Element(o, "Booster", kTop, {110.0f, -150.0f}, {160.0f, 160.0f});
     Engine::Button* rewarded = MakeButton(shapes, booster, "RewardedButton", kCentre, {0.0f, 0.0f},
-                                          {170.0f, 170.0f}, kSlate, "", 0.0f);
+                                          {160.0f, 160.0f}, kSlate, "", 0.0f);
     Engine::Image* rewardedIcon =
-        Icon(rewarded->gameObject(), "RewardedIcon", {0.0f, 8.0f}, 96.0f, shapes.rounded);
-    Text(rewarded->gameObject(), "Caption", kCentre, {0.0f, -58.0f}, {160.0f, 40.0f}, "<b>VIDEO</b>", 30.0f,
+        Icon(rewarded->gameObject(), "RewardedIcon", {0.0f, 10.0f}, 88.0f, shapes.rounded);
+    Text(rewarded->gameObject(), "Caption", kCentre, {0.0f, -54.0f}, {150.0f, 40.0f}, "<b>VIDEO</b>", 28.0f,
          kPaper);
     auto* animator = rewardedIcon->gameObject()->AddComponent<Engine::Animator>();
     animator->Pulse(0.8f, 0.12f);
@@ -278,6 +281,12 @@ struct PopupFrame {
     GameObject* panel = nullptr;
 };
 
+// A panel's title row: its label's middle this far below the panel's top edge, this tall. The gap
+// above the label is the panel's margin.
+constexpr float kTitleDrop = 110.0f;
+constexpr float kTitleHeight = 140.0f;
+constexpr float kPanelMargin = kTitleDrop - kTitleHeight / 2.0f;
+
 PopupFrame BeginPopup(GameObject* root, const char* name, Vector2 panelSize, const std::string& title,
                       Color backdrop) {
     PopupFrame frame;
@@ -287,8 +296,8 @@ PopupFrame BeginPopup(GameObject* root, const char* name, Vector2 panelSize, con
     Transitions(background, kFade, kFade, 0.25f);
     frame.panel = Element(frame.menu, "Panel", kCentre, {0.0f, 0.0f}, panelSize);
     Picture(frame.panel, kPaper);
-    Text(frame.panel, "Title", kTop, {0.0f, -110.0f}, {panelSize.x, 140.0f}, "<b>" + title + "</b>", 84.0f,
-         kInk);
+    Text(frame.panel, "Title", kTop, {0.0f, -kTitleDrop}, {panelSize.x, kTitleHeight}, "<b>" + title + "</b>",
+         84.0f, kInk);
     Transitions(frame.panel, kFadeSlide, kFadeSlide, 0.35f, Engine::Ease::OutBack, SlideTarget::Down,
                 SlideTarget::Down);
     return frame;
@@ -351,20 +360,30 @@ void BuildPauseMenu(GameObject* root, const Shapes& shapes) {
 }
 
 void BuildSettingsMenu(GameObject* root, const Shapes& shapes) {
-    // The switch tiles stand apart from the buttons below them (60 between them, 25 between the
-    // buttons), their outer edges in line with the buttons'.
-    PopupFrame frame = BeginPopup(root, "SettingsMenu", {860.0f, 990.0f}, "SETTINGS", kDim);
+    // The rows by the distance of their middles below the panel's top edge. The switch tiles stand
+    // apart from the buttons below them (60 between them, 25 between the buttons), their outer
+    // edges in line with the buttons'. The panel ends its margin below the last row.
+    constexpr float kSwitchSize = 280.0f;
+    constexpr float kButtonHeight = 150.0f;
+    constexpr float kSwitchRow = 335.0f;
+    constexpr float kPrivacyRow = 610.0f;
+    constexpr float kSupportRow = 785.0f;
+    constexpr float kPanelHeight = kSupportRow + kButtonHeight / 2.0f + kPanelMargin;
+    constexpr float kHalf = kPanelHeight / 2.0f;  // the rows are placed from the panel's middle
+    PopupFrame frame = BeginPopup(root, "SettingsMenu", {860.0f, kPanelHeight}, "SETTINGS", kDim);
     GameObject* panel = frame.panel;
     Engine::Image* soundIcon = nullptr;
     Engine::Image* hapticIcon = nullptr;
-    Engine::Button* sound = SwitchButton(shapes, panel, "SoundButton", {-170.0f, 160.0f}, 280.0f, kSlate,
-                                         "SOUND", &soundIcon, SwitchGlyph::Kind::Sound);
-    Engine::Button* haptic = SwitchButton(shapes, panel, "HapticButton", {170.0f, 160.0f}, 280.0f, kSlate,
-                                          "HAPTICS", &hapticIcon, SwitchGlyph::Kind::Haptic);
-    Engine::Button* privacy = MakeButton(shapes, panel, "PrivacyPolicyButton", kCentre, {0.0f, -115.0f},
-                                         {620.0f, 150.0f}, kBlue, "PRIVACY", 64.0f);
-    Engine::Button* support = MakeButton(shapes, panel, "SupportButton", kCentre, {0.0f, -290.0f},
-                                         {620.0f, 150.0f}, kGreen, "CONTACT US", 64.0f);
+    Engine::Button* sound = SwitchButton(shapes, panel, "SoundButton", {-170.0f, kHalf - kSwitchRow},
+                                         kSwitchSize, kSlate, "SOUND", &soundIcon, SwitchGlyph::Kind::Sound);
+    Engine::Button* haptic =
+        SwitchButton(shapes, panel, "HapticButton", {170.0f, kHalf - kSwitchRow}, kSwitchSize, kSlate,
+                     "HAPTICS", &hapticIcon, SwitchGlyph::Kind::Haptic);
+    Engine::Button* privacy =
+        MakeButton(shapes, panel, "PrivacyPolicyButton", kCentre, {0.0f, kHalf - kPrivacyRow},
+                   {620.0f, kButtonHeight}, kBlue, "PRIVACY", 64.0f);
+    Engine::Button* support = MakeButton(shapes, panel, "SupportButton", kCentre, {0.0f, kHalf - kSupportRow},
+                                         {620.0f, kButtonHeight}, kGreen, "CONTACT US", 64.0f);
     Engine::Button* close =
         MakeButton(shapes, panel, "CloseButton", kTop, {340.0f, -90.0f}, {120.0f, 120.0f}, kRed, "X", 64.0f);
 

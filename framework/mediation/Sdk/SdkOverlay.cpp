@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 #include "engine/Sprite.h"
 #include "engine/Transform.h"
 #include "engine/UI/Button.h"
@@ -107,11 +108,17 @@ void SdkOverlay::Build() {
     root->AddComponent<Engine::Canvas>()->renderMode(Engine::Canvas::RenderMode::ScreenSpaceOverlay);
     auto* scaler = root->AddComponent<Engine::CanvasScaler>();
     scaler->uiScaleMode(Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->referenceResolution({CanvasWidth, 640.0f});
-    scaler->screenMatchMode(Engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
-    scaler->matchWidthOrHeight(0.0f);
+    scaler->referenceResolution({CanvasWidth, CanvasHeight});
+    scaler->screenMatchMode(Engine::CanvasScaler::ScreenMatchMode::Expand);
     root_ = root;
     strips_.clear();
+
+    // The banners stand inside the screen's safe area, clear of notches and the home indicator.
+    GameObject* safe = Child(root->transform(), "SafeArea", {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f},
+                             {0.0f, 0.0f}, {0.0f, 0.0f});
+    safeArea_ = RectTransform::Require(*safe);
+    appliedSafeArea_.reset();
+    ApplySafeArea();
 
     GameObject* screen = Child(root->transform(), "FullScreenAd", {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f},
                                {0.0f, 0.0f}, {0.0f, 0.0f});
@@ -146,9 +153,25 @@ void SdkOverlay::Build() {
     }
 }
 
+void SdkOverlay::ApplySafeArea() {
+    RectTransform* panel = safeArea_.Get();
+    const float width = static_cast<float>(Engine::Screen::width());
+    const float height = static_cast<float>(Engine::Screen::height());
+    const Engine::Rect area = Engine::Screen::safeArea();
+    if (!panel || !(width > 0.0f) || !(height > 0.0f) ||
+        (appliedSafeArea_ == area && appliedScreen_ == Vector2(width, height))) {
+        return;
+    }
+    panel->anchorMin({area.x / width, area.y / height});
+    panel->anchorMax({(area.x + area.width) / width, (area.y + area.height) / height});
+    appliedSafeArea_ = area;
+    appliedScreen_ = Vector2(width, height);
+}
+
 GameObject* SdkOverlay::NewStrip() {
-    GameObject* strip = Child(root_->transform(), "Banner", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f},
-                              {BannerWidth, 50.0f}, {0.0f, 0.0f});
+    Engine::Transform* parent = safeArea_ ? safeArea_->transform() : root_->transform();
+    GameObject* strip =
+        Child(parent, "Banner", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {BannerWidth, 50.0f}, {0.0f, 0.0f});
     Fill(strip, kBannerEdge, true);
     GameObject* inner = Child(strip->transform(), "Face", {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f},
                               {-2.0f, -2.0f}, {0.0f, 0.0f});
@@ -156,8 +179,6 @@ GameObject* SdkOverlay::NewStrip() {
     GameObject* text = Child(inner->transform(), "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f},
                              {-8.0f, 0.0f}, {0.0f, 0.0f});
     Text(text, 14.0f, kBannerText, "Test Ad · 320 x 50");
-    // Below the full-screen ad.
-    strip->transform()->SetSiblingIndex(0);
     return strip;
 }
 
@@ -175,6 +196,7 @@ void SdkOverlay::Sync(const std::vector<BannerView>& banners,
         top->SetAsLastSibling();
     }
 
+    ApplySafeArea();
     while (strips_.size() < banners.size()) {
         strips_.push_back({NewStrip()});
     }

@@ -7,19 +7,23 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Math/Rect.h"
+#include "engine/Math/Vector2.h"
 #include "engine/Object.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Label.h"
+#include "engine/UI/RectTransform.h"
 #include "framework/mediation/Sdk/IMediationSdk.h"
 
 namespace Corvane::Framework::Services::Advertising::Mediation {
 
 // How the simulated SDK's ads look in the window: engine UI objects on a screen overlay canvas of
 // their own, kept the last of the scene's roots so that it is drawn over everything else. The
-// canvas is 360 units wide whatever the window (a phone's width in density-independent pixels), so
-// a banner is a 320 x 50 strip at its position; a shown interstitial or rewarded video covers the
-// window with its kind, a countdown and a close control. Made on the first ad, removed with its
-// owner. Main thread only.
+// canvas spans at least 360 x 640 units (a phone's upright screen in density-independent pixels):
+// 360 wide on a phone, 640 high on a wider screen, so a banner is a 320 x 50 strip at its position
+// in the screen's safe area and keeps a phone's share of the height on a tablet; a shown
+// interstitial or rewarded video covers the window with its kind, a countdown and a close control.
+// Made on the first ad, removed with its owner. Main thread only.
 class SdkOverlay {
 public:
     struct BannerView {
@@ -36,6 +40,7 @@ public:
 
     static constexpr const char* ObjectName = "_MediationSdkOverlay";
     static constexpr float CanvasWidth = 360.0f;
+    static constexpr float CanvasHeight = 640.0f;
     static constexpr float BannerWidth = 320.0f;
 
     explicit SdkOverlay(CloseHandler onClose);
@@ -55,10 +60,15 @@ private:
     };
 
     void Build();
+    // Fits the banners' panel to the screen's safe area when that has changed.
+    void ApplySafeArea();
     Engine::GameObject* NewStrip();
 
     CloseHandler onClose_;
     Engine::Ref<Engine::GameObject> root_;
+    Engine::Ref<Engine::RectTransform> safeArea_;
+    std::optional<Engine::Rect> appliedSafeArea_;  // and the screen size it was applied for
+    Engine::Vector2 appliedScreen_;
     std::vector<Strip> strips_;
     Engine::Ref<Engine::GameObject> fullScreen_;
     Engine::Ref<Engine::Label> title_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 #include "engine/UI/Button.h"
 #include "framework/mediation/Sdk/SdkOverlay.h"
 #include "framework/mediation/Sdk/SimulatedMediationSdk.h"
@@ -45,7 +47,7 @@ class SdkOverlayRenderTest : public SdlTest::SdlPlayerTest {
 protected:
     void SetUp() override {
         SdlTest::SdlPlayerTest::SetUp();
-        OpenOffscreen(1080, 1920);
+        OpenOffscreen(WindowWidth(), WindowHeight());
         MakeCamera(Engine::Color{40 / 255.0f, 120 / 255.0f, 60 / 255.0f, 1.0f}, 5.0f);
         Mediation::AdUnitScript script;
         script.loadLatency = 0.1f;
@@ -67,7 +69,16 @@ protected:
         return SdlTest::Picture(file);
     }
 
+    virtual int WindowWidth() const { return 1080; }
+    virtual int WindowHeight() const { return 1920; }
+
     std::shared_ptr<SimulatedMediationSdk> sdk;
+};
+
+class SdkOverlayTabletRenderTest : public SdkOverlayRenderTest {
+protected:
+    int WindowWidth() const override { return 1536; }
+    int WindowHeight() const override { return 2048; }
 };
 
 TEST_F(SdkOverlayRenderTest, TheBannerIsAStripOf320By50AtItsPositionAndTheRestOfTheScreenIsUntouched) {
@@ -100,6 +111,59 @@ TEST_F(SdkOverlayRenderTest, TheBannerIsAStripOf320By50AtItsPositionAndTheRestOf
     Frames(1, 0.1f);
     const SdlTest::Picture hidden = Save("banner-hidden-1080x1920.png");
     EXPECT_TRUE(NearBackground(hidden.At(540.0f, 75.0f)));
+}
+
+// A screen with a bottom inset (a home indicator) and a notch: a bottom banner stands on the safe
+// area's lower edge, a top one under its upper edge, and follows the safe area when it changes.
+TEST_F(SdkOverlayRenderTest, BannersStandInsideTheSafeArea) {
+    Engine::Screen::SetSafeArea(Engine::Rect(0.0f, 60.0f, 1080.0f, 1760.0f));
+    sdk->RequestBanner("bottom", Mediation::SdkBannerPosition::BottomCenter, 320.0f, 50.0f, "", "");
+    sdk->RequestBanner("top", Mediation::SdkBannerPosition::TopCenter, 320.0f, 50.0f, "", "");
+    Frames(3, 0.1f);
+    ASSERT_TRUE(sdk->IsBannerShown("bottom") && sdk->IsBannerShown("top"));
+    const SdlTest::Picture inset = Save("banners-safe-area-1080x1920.png");
+    ASSERT_TRUE(inset.valid());
+    const auto faceRows = [](const SdlTest::Picture& shot, float fromY, float toY) {
+        SdlTest::Found rows;
+        for (float y = fromY + 0.5f; y < toY; y += 1.0f) {
+            if (BannerFace(shot.At(200.0f, y))) {
+                rows.yMin = std::min(rows.yMin, y);
+                rows.yMax = std::max(rows.yMax, y);
+                ++rows.count;
+            }
+        }
+        return rows;
+    };
+    const SdlTest::Found bottom = faceRows(inset, 0.0f, 960.0f);
+    EXPECT_NEAR(bottom.yMin, 60.0f + 3.0f, 2.0f);
+    EXPECT_NEAR(bottom.yMax, 60.0f + 150.0f - 3.0f, 2.0f);
+    const SdlTest::Found top = faceRows(inset, 960.0f, 1920.0f);
+    EXPECT_NEAR(top.yMax, 1820.0f - 3.0f, 2.0f);
+    EXPECT_NEAR(top.yMin, 1820.0f - 150.0f + 3.0f, 2.0f);
+    EXPECT_TRUE(NearBackground(inset.At(200.0f, 30.0f))) << "the inset below the bottom banner";
+    EXPECT_TRUE(NearBackground(inset.At(200.0f, 1870.0f))) << "the notch above the top banner";
+
+    Engine::Screen::SetSafeArea(Engine::Rect(0.0f, 0.0f, 1080.0f, 1920.0f));
+    Frames(1, 0.1f);
+    const SdlTest::Picture whole = Save("banners-whole-screen-1080x1920.png");
+    EXPECT_NEAR(faceRows(whole, 0.0f, 960.0f).yMin, 3.0f, 2.0f);
+    EXPECT_NEAR(faceRows(whole, 960.0f, 1920.0f).yMax, 1920.0f - 3.0f, 2.0f);
+}
+
+// On a screen wider than a phone's the canvas keeps 640 units of height: the banner keeps a phone's
+// share of the screen's height (50 of 640) instead of growing with the width.
+TEST_F(SdkOverlayTabletRenderTest, TheBannerKeepsAPhonesShareOfTheHeight) {
+    sdk->RequestBanner("banner", Mediation::SdkBannerPosition::BottomCenter, 320.0f, 50.0f, "", "");
+    Frames(3, 0.1f);
+    ASSERT_TRUE(sdk->IsBannerShown("banner"));
+    const SdlTest::Picture shot = Save("banner-bottom-1536x2048.png");
+    ASSERT_TRUE(shot.valid());
+    // 2048 / 640 = 3.2 pixels a unit: 1024 x 160 pixels at the bottom centre.
+    const SdlTest::Found face = SdlTest::Find(shot, BannerFace);
+    EXPECT_NEAR(face.yMin, 3.0f, 4.0f);
+    EXPECT_NEAR(face.yMax, 160.0f - 3.0f, 4.0f);
+    EXPECT_NEAR(face.xMin, 256.0f + 3.0f, 4.0f);
+    EXPECT_NEAR(face.xMax, 1280.0f - 3.0f, 4.0f);
 }
 
 TEST_F(SdkOverlayRenderTest, AnInterstitialCoversTheWindowWithACountdownAndItsCloseControlEndsIt) {
