@@ -398,9 +398,9 @@ ShadeModel ModelOfASavedTutorialGame(const fs::path& data) {
             continue;
         }
         const IntVector2 cell = tile->gridPosition().value;
-        const bool inside = cell.y() == 0 && (cell.x() == 0 || cell.x() == 3);
-        const bool outside =
-            (cell.y() == 0 && cell.x() == 9) || (cell.y() == 9 && (cell.x() == 1 || cell.x() == 8));
+        const bool inside = cell.y() == 0 && (cell.x() == 1 || cell.x() == 3);
+        const bool outside = (cell.y() == 0 && (cell.x() == 5 || cell.x() == 9)) ||
+                             (cell.y() == 9 && (cell.x() == 1 || cell.x() == 8));
         if (!inside && !outside) {
             continue;
         }
@@ -432,7 +432,7 @@ ShadeModel ModelOfASavedTutorialGame(const fs::path& data) {
 TEST_F(TessaraProgramTest, TheTutorialsShadeDarkensTheBoardOutsideTheHighlightOnly) {
     const ShadeModel model = ModelOfASavedTutorialGame(dir.Path() / "data");
     ASSERT_EQ(model.clear.size(), 2u);
-    ASSERT_EQ(model.shaded.size(), 3u);
+    ASSERT_EQ(model.shaded.size(), 4u);
     const fs::path shot = dir.Path() / "tutorial.png";
     const ChildRun run = Tessara({"--frames", "120", "--screenshot", shot.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
