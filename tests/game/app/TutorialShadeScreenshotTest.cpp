@@ -165,10 +165,12 @@ protected:
                 const Color32 below = under.Pixel(column, row);
                 const Color32 full = Shaded(below, dark);
                 const Color32 got = shot.Pixel(column, row);
-                const std::string where = " at (" + std::to_string(column) + ", " + std::to_string(row) + ")";
+                const auto where = [&] {
+                    return " at (" + std::to_string(column) + ", " + std::to_string(row) + ")";
+                };
                 if (dx > band + 1.0f || dy > band + 1.0f) {
                     if (!SdlTest::Near(got, full, 3) && outsideWrong++ == 0) {
-                        firstOutside = SdlTest::Text(got) + " instead of " + SdlTest::Text(full) + where;
+                        firstOutside = SdlTest::Text(got) + " instead of " + SdlTest::Text(full) + where();
                     }
                 } else if ((dx == 0.0f) != (dy == 0.0f) && std::max(dx, dy) >= 0.8f * band &&
                            std::max(dx, dy) < band - 0.5f && Sum(below) - Sum(full) >= 60) {
@@ -176,7 +178,7 @@ protected:
                     const float darkened = static_cast<float>(Sum(below) - Sum(got)) /
                                            static_cast<float>(Sum(below) - Sum(full));
                     if (darkened < 0.5f && bandWrong++ == 0) {
-                        firstBand = SdlTest::Text(got) + " over " + SdlTest::Text(below) + where;
+                        firstBand = SdlTest::Text(got) + " over " + SdlTest::Text(below) + where();
                     }
                 }
             }
