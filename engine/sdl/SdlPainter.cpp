@@ -64,13 +64,35 @@ bool Drawable(const Bounds& b, int width, int height, float reach) {
     return b.left > -reach && b.bottom > -reach && b.right < width + reach && b.top < height + reach;
 }
 
-// The pixels an axis-aligned quad covers, y down. Edges are rounded, so quads that share an edge
-// meet without a gap or an overlap.
+// Every shape is filled by one rule: a pixel is covered when its centre lies inside the shape,
+// the left and top edges included, the right and bottom ones not. Shapes that share an edge then
+// tile without a gap or an overlap, whatever their turn. The rule is applied by moving each corner
+// to the pixel grid line that separates the pixels it covers from those it does not; the renderer
+// fills the shape between the moved corners (SDL's software rasteriser would otherwise cut its
+// vertices to whole pixels itself, towards zero, while rectangles were rounded to the nearest).
+// Edges a little past a pixel centre count as on it, so that an edge that two shapes reach along
+// different transforms lands on one line for both despite rounding in the last bits.
+constexpr float kEdgeTolerance = 1.0f / 256.0f;
+
+float GridLine(float edge) {
+    return std::ceil(edge - 0.5f - kEdgeTolerance);
+}
+
+int GridLineIndex(float edge) {
+    return static_cast<int>(GridLine(edge));
+}
+
+// A corner of a quad in renderer pixels (y down), on the pixel grid.
+SDL_FPoint OnGrid(Vector2 corner, int height) {
+    return {GridLine(corner.x), GridLine(static_cast<float>(height) - corner.y)};
+}
+
+// The pixels an axis-aligned quad covers, y down.
 SDL_Rect PixelRect(const Bounds& b, int height) {
-    const int x0 = static_cast<int>(std::lround(b.left));
-    const int x1 = static_cast<int>(std::lround(b.right));
-    const int y0 = static_cast<int>(std::lround(static_cast<float>(height) - b.top));
-    const int y1 = static_cast<int>(std::lround(static_cast<float>(height) - b.bottom));
+    const int x0 = GridLineIndex(b.left);
+    const int x1 = GridLineIndex(b.right);
+    const int y0 = GridLineIndex(static_cast<float>(height) - b.top);
+    const int y1 = GridLineIndex(static_cast<float>(height) - b.bottom);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -298,11 +320,13 @@ void SdlPainter::DrawFan(SDL_Texture* texture, const ScreenQuad& quad, Color tin
     }
     const SDL_Color c = ToSdl(tint);
     static constexpr float kUv[5][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}, {0.5f, 0.5f}};
-    const Vector2 centre = (quad.corners[0] + quad.corners[2]) * 0.5f;
     SDL_Vertex v[5];
+    for (std::size_t i = 0; i < 4; ++i) {
+        v[i].position = OnGrid(quad.corners[i], height_);
+    }
+    // The centre only divides the quad among its triangles: any point inside will do.
+    v[4].position = {(v[0].position.x + v[2].position.x) * 0.5f, (v[0].position.y + v[2].position.y) * 0.5f};
     for (std::size_t i = 0; i < 5; ++i) {
-        const Vector2 p = i < 4 ? quad.corners[i] : centre;
-        v[i].position = {p.x, static_cast<float>(height_) - p.y};
         v[i].color = c;
         v[i].tex_coord = {kUv[i][0], kUv[i][1]};
     }
@@ -319,7 +343,7 @@ void SdlPainter::DrawTriangles(SDL_Texture* texture, const ScreenQuad& quad, Col
     static constexpr float kUv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        v[i].position = {quad.corners[i].x, static_cast<float>(height_) - quad.corners[i].y};
+        v[i].position = OnGrid(quad.corners[static_cast<std::size_t>(i)], height_);
         v[i].color = c;
         v[i].tex_coord = {kUv[i][0], kUv[i][1]};
     }

@@ -139,12 +139,12 @@ TEST_F(TutorialGameTest, TheFirstGameIsGuidedFromTheFirstMoveToBothCompletionFla
         return Engine::Vector2(camera->WorldToScreenPoint(WorldOf(*e)));
     };
     EXPECT_TRUE(panel->IsInsideHighlight(screenOf(Slot(0)), 20.0f));
+    EXPECT_TRUE(panel->IsInsideHighlight(screenOf(TileAt(1, 0)), 20.0f));
     EXPECT_TRUE(panel->IsInsideHighlight(screenOf(TileAt(3, 0)), 20.0f));
-    EXPECT_TRUE(panel->IsInsideHighlight(screenOf(TileAt(5, 0)), 20.0f));
+    EXPECT_FALSE(panel->IsInsideHighlight(screenOf(Slot(1)), 0.0f));
     EXPECT_FALSE(panel->IsInsideHighlight(screenOf(Slot(2)), 0.0f));
 
-    // Slot order: the middle piece lies in the highlight but cannot be picked; the right one lies
-    // under the shade, which swallows the touch.
+    // The other pieces lie under the shade, which swallows the touch.
     EXPECT_FALSE(Pick(1));
     game.touch().Up();
     game.Step(3);
@@ -162,7 +162,7 @@ TEST_F(TutorialGameTest, TheFirstGameIsGuidedFromTheFirstMoveToBothCompletionFla
 
     // The prescribed move advances the overlay: the checkpoint step pauses the game.
     ASSERT_TRUE(Pick(0));
-    DropOn(*first, 3, 0);
+    DropOn(*first, 1, 0);
     EXPECT_EQ(moves(), 1);
     EXPECT_EQ(Event(), "first_piece_placed");
     EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
@@ -219,7 +219,7 @@ TEST_F(ResumedTutorialGameTest, TheFirstMoveResumesTheTutorialFromItsCheckpoint)
     EXPECT_EQ(Event(), "");
     EXPECT_FALSE(panel->highlight->activeSelf()) << "no shade, no blocking";
     ASSERT_TRUE(Pick(0));
-    DropOn(*Slot(0), 3, 0);
+    DropOn(*Slot(0), 1, 0);
     EXPECT_EQ(moves(), 1);
     EXPECT_EQ(Event(), "first_piece_placed");
     EXPECT_TRUE(panel->highlight->activeSelf());

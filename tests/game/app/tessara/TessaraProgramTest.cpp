@@ -212,6 +212,15 @@ TEST_F(TessaraProgramTest, AScreenshotInAFolderThatCannotBeWrittenFails) {
     EXPECT_THAT(run.err, HasSubstr("permission denied"));
 }
 
+// With TESSARA_SHOTS_DIR set, a copy of the screenshot goes there to be looked at.
+void KeepShot(const fs::path& shot) {
+    if (const char* keep = std::getenv("TESSARA_SHOTS_DIR")) {
+        std::error_code ignored;
+        fs::create_directories(keep, ignored);
+        fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing, ignored);
+    }
+}
+
 // A picture read back from a PNG, by column and row from the top.
 class Picture {
 public:
@@ -389,9 +398,9 @@ ShadeModel ModelOfASavedTutorialGame(const fs::path& data) {
             continue;
         }
         const IntVector2 cell = tile->gridPosition().value;
-        const bool inside = cell.y() == 0 && (cell.x() == 0 || cell.x() == 3);
-        const bool outside =
-            (cell.y() == 0 && cell.x() == 9) || (cell.y() == 9 && (cell.x() == 1 || cell.x() == 8));
+        const bool inside = cell.y() == 0 && (cell.x() == 1 || cell.x() == 3);
+        const bool outside = (cell.y() == 0 && (cell.x() == 5 || cell.x() == 9)) ||
+                             (cell.y() == 9 && (cell.x() == 1 || cell.x() == 8));
         if (!inside && !outside) {
             continue;
         }
@@ -423,10 +432,11 @@ ShadeModel ModelOfASavedTutorialGame(const fs::path& data) {
 TEST_F(TessaraProgramTest, TheTutorialsShadeDarkensTheBoardOutsideTheHighlightOnly) {
     const ShadeModel model = ModelOfASavedTutorialGame(dir.Path() / "data");
     ASSERT_EQ(model.clear.size(), 2u);
-    ASSERT_EQ(model.shaded.size(), 3u);
+    ASSERT_EQ(model.shaded.size(), 4u);
     const fs::path shot = dir.Path() / "tutorial.png";
     const ChildRun run = Tessara({"--frames", "120", "--screenshot", shot.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    KeepShot(shot);
     const Picture picture(shot);
     ASSERT_TRUE(picture.valid()) << "no PNG at " << shot;
     const float scale = static_cast<float>(picture.width()) / GameTestSupport::GameHarness::kScreenWidth;

@@ -259,7 +259,7 @@ TEST(PlacementTest, TheTutorialGameAdvancesOnTheFirstMoveAndReportsTheNext) {
         };
         // The cells the tutorial prescribes for the three slots (its rules switch every other tile
         // off while a piece is held); the normal game uses the same ones.
-        const IntVector2 cells[] = {{3, 0}, {3, 4}, {6, 6}};
+        const IntVector2 cells[] = {{1, 0}, {3, 4}, {6, 6}};
         g.Drop(first, cells[0]);
         EXPECT_EQ(g.tutorial->triggered,
                   tutorialGame ? std::vector<std::string>{"next"} : std::vector<std::string>{});

@@ -44,9 +44,9 @@ bool Hit(GameEntity* entity) {
     return false;
 }
 
-// The tutorial tray and its prescribed cells (Data/TutorialConfig): a line of three at (3, 0),
+// The tutorial tray and its prescribed cells (Data/TutorialConfig): a line of three at (1, 0),
 // a pair at (3, 4), a corner at (6, 6).
-const std::vector<IntVector2> kSlot0Cells{{3, 0}, {4, 0}, {5, 0}};
+const std::vector<IntVector2> kSlot0Cells{{1, 0}, {2, 0}, {3, 0}};
 
 class TutorialGame : public ::testing::Test {
 protected:
