@@ -7,6 +7,7 @@
 
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
+#include "bench/Drifter.h"
 #include "engine/GameObject.h"
 #include "engine/Physics/BoxCollider2D.h"
 #include "engine/Player.h"
@@ -27,46 +28,16 @@ using Engine::GameObject;
 using Engine::Scene;
 using Engine::Vector2;
 
-// Each frame: moves its object a little, as a view following its entity does.
-class Follower final : public Engine::Behaviour {
-protected:
-    void Start() override { base_ = transform()->localPosition(); }
-    void Update() override {
-        phase_ += 0.01f;
-        transform()->localPosition({base_.x + std::sin(phase_) * 0.1f, base_.y, 0});
-    }
-
-private:
-    Engine::Vector3 base_;
-    float phase_ = 0;
-};
-
 void BM_EngineHeadlessFrameWithTweens(benchmark::State& state) {
     Bench::QuietSingletons quiet;
     Engine::Player player;
-    GameObject* container = Scene::CreateObject("GameContainer");
-    container->transform()->localScale({0.9f, 0.9f, 1});
-    for (int i = 0; i < 300; ++i) {
-        GameObject* o = Scene::CreateObject("View");
-        o->transform()->SetParent(container->transform(), false);
-        o->transform()->localPosition({static_cast<float>(i % 20), static_cast<float>(i / 20), 0});
-        o->AddComponent<Follower>();
-        o->AddComponent<Engine::BoxCollider2D>();
+    Bench::BuildDriftingField([](GameObject* o) {
         // A scale pulse that outlasts the measurement.
         Engine::Tween::Scale(o, {1.2f, 1.2f, 1}, 1e7f).SetEase(Engine::Ease::InOutSine);
-    }
+    });
     player.Step(1.0f / 60);  // every behaviour starts, every tween takes its start value
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        player.Step(1.0f / 60);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
+    const double median = Bench::MeasureFrames(state, player);
     benchmark::DoNotOptimize(Engine::Tween::tweensRunning());
-    const double median = Bench::Percentile(micros, 0.5);
-    state.counters["median_us"] = median;
-    state.counters["p99_us"] = Bench::Percentile(micros, 0.99);
     Bench::Report({"engine: headless frame, 300 objects with behaviour, tween and collider",
                    median,
                    "us",

@@ -12,18 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
+#include "bench/GameBench.h"
 #include "engine/Resources.h"
-#include "engine/Screen.h"
 #include "engine/TextAsset.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
 #include "game/data/GameData.h"
 #include "game/model/Contexts.h"
 #include "game/rules/Config/ConfigManager.h"
@@ -97,43 +90,6 @@ void BM_Game_LoadShippedConfiguration(benchmark::State& state) {
 }
 BENCHMARK(BM_Game_LoadShippedConfiguration)->Unit(benchmark::kMicrosecond);
 
-// A fresh headless game: the player, its data folder, the resources, no deployment settings.
-class HeadlessGame {
-public:
-    HeadlessGame() : data_("tessara-bench-game") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    }
-    ~HeadlessGame() {
-        player_.reset();
-        ::Base::ResetAllSingletons();
-    }
-
-    // Builds the scene and steps until Main's start-up has run its callback; the frames it took,
-    // or -1 when it did not within 100 frames.
-    int Start() {
-        main_ = GameScene::Build().main;
-        for (int frames = 0; frames < 100; ++frames) {
-            if (main_->gameController()) {
-                return frames;
-            }
-            Step();
-        }
-        return -1;
-    }
-    void Step() { player_->Step(1.0f / 60.0f); }
-
-private:
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
-    Main* main_ = nullptr;
-};
-
 // From Main created to the callback of start-up (the game started), with every slot of the later
 // services empty: the frames it takes and the CPU time of the thread.
 void BM_Game_StartUpWithEmptySlots(benchmark::State& state) {
@@ -141,11 +97,11 @@ void BM_Game_StartUpWithEmptySlots(benchmark::State& state) {
     std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<HeadlessGame> game;
-        game.emplace();
+        std::optional<Bench::HeadlessGame> game;
+        game.emplace("tessara-bench-game");
         state.ResumeTiming();
         const double before = ThreadCpuSeconds();
-        const int took = game->Start();
+        const int took = game->BuildAndStart();
         cpu.push_back(ThreadCpuSeconds() - before);
         state.PauseTiming();
         if (took < 0) {
@@ -172,8 +128,8 @@ BENCHMARK(BM_Game_StartUpWithEmptySlots)->Iterations(30)->Unit(benchmark::kMilli
 // One frame of the started game while no game is played: the system tree over empty contexts,
 // the scene hub and the engine's frame.
 void BM_Game_FrameWithoutAGame(benchmark::State& state) {
-    HeadlessGame game;
-    if (game.Start() < 0) {
+    Bench::HeadlessGame game("tessara-bench-game");
+    if (game.BuildAndStart() < 0) {
         state.SkipWithError("the game did not start");
         return;
     }

@@ -15,25 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Resources.h"
-#include "engine/Screen.h"
-#include "engine/UI/Button.h"
+#include "bench/GameBench.h"
 #include "engine/sdl/SdlPlatform.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
-#include "game/data/GameData.h"
-#include "game/menus/MainMenu.h"
-#include "game/menus/MenuSystem/MenuManager.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
 #include "game/rules/EntityService.h"
+#include "tests/game/support/MainMenuPlayButton.h"
 
 namespace {
 
@@ -53,33 +42,19 @@ double ThreadCpuSeconds() {
 // the SDL back ends offscreen at the given size.
 class Program {
 public:
-    Program() : data_("tessara-bench-start") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    }
-    ~Program() {
-        platform_.Close();
-        player_.reset();
-        Contexts::sharedInstance(nullptr);
-        ::Base::ResetAllSingletons();
-    }
+    Program() { ::setenv("SDL_AUDIODRIVER", "dummy", 0); }
+    ~Program() { platform_.Close(); }
 
     [[nodiscard]] bool OpenWindow(int width, int height) {
         Engine::WindowSettings settings;
         settings.width = width;
         settings.height = height;
         settings.offscreen = true;
-        return platform_.Open(*player_, settings);
+        return platform_.Open(game_.player(), settings);
     }
 
     // The scene as the program builds it.
-    void Build() { GameScene::Build(); }
+    void Build() { game_.Build(); }
 
     // Whether the first game is on screen: its board and a full tray exist (their views are made
     // in the frame that makes them, and drawn at its end).
@@ -99,15 +74,12 @@ public:
 
     // The player presses Play as soon as the main menu has appeared (once).
     void PressPlayWhenShown() {
-        Main* main = Main::Instance();
-        auto* menu =
-            main && main->menuManager()
-                ? dynamic_cast<Corvane::MenuSystem::MainMenu*>(main->menuManager()->GetPresentingMenu())
-                : nullptr;
-        if (!played_ && menu && menu->playButton && menu->playButton->IsInteractable() &&
-            menu->playButton->gameObject()->activeInHierarchy()) {
+        if (played_) {
+            return;
+        }
+        if (Engine::Button* play = GameTestSupport::MainMenuPlayButton(Main::Instance())) {
             played_ = true;
-            menu->playButton->onClick().Invoke();
+            play->onClick().Invoke();
         }
     }
 
@@ -123,12 +95,11 @@ public:
         return -1;
     }
 
-    void Step() { player_->Step(1.0f / 60.0f); }
+    void Step() { game_.Step(); }
     Engine::Sdl::SdlPlatform& platform() { return platform_; }
 
 private:
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
+    Bench::HeadlessGame game_{"tessara-bench-start"};
     Engine::Sdl::SdlPlatform platform_;
     bool played_ = false;
 };

@@ -7,22 +7,12 @@
 #include <time.h>
 
 #include <limits>
-#include <optional>
 #include <vector>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Resources.h"
-#include "engine/Screen.h"
+#include "bench/GameBench.h"
 #include "engine/Transform.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
-#include "game/data/GameData.h"
 #include "game/model/Animation/AnimationContext.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
@@ -51,29 +41,9 @@ int ColorAt(int x, int y) {
 // A started headless game with a session on a full board (but for (0, 0)) and a full tray.
 class DropBench {
 public:
-    DropBench() : data_("tessara-bench-drop") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    }
-    ~DropBench() {
-        player_.reset();
-        ::Base::ResetAllSingletons();
-    }
-    DropBench(const DropBench&) = delete;
-    DropBench& operator=(const DropBench&) = delete;
-
     // Starts the game and lays the board; whether it started.
     bool Start() {
-        Main* main = GameScene::Build().main;
-        for (int frames = 0; frames < 100 && !main->gameController(); ++frames) {
-            Step();
-        }
-        if (!main->gameController()) {
+        if (game_.BuildAndStart() < 0) {
             return false;
         }
         Step();
@@ -143,7 +113,7 @@ private:
     static Vector3 ViewPosition(GameEntity* entity) {
         return entity->view().controller.Get()->transform()->position();
     }
-    void Step() { player_->Step(1.0f / 60.0f); }
+    void Step() { game_.Step(); }
     void Refill() {
         for (int x = 0; x < 10; ++x) {
             for (int y = 0; y < 10; ++y) {
@@ -155,8 +125,7 @@ private:
         }
     }
 
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
+    Bench::HeadlessGame game_{"tessara-bench-drop"};
     GameEntity* board_ = nullptr;
     GameEntity* tray_ = nullptr;
     Ecs::Group* pending_ = nullptr;

@@ -11,20 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
+#include "bench/GameBench.h"
 #include "engine/Input/TouchInjector.h"
-#include "engine/Player.h"
-#include "engine/Resources.h"
-#include "engine/Screen.h"
 #include "engine/Transform.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
-#include "game/data/GameData.h"
 #include "game/model/Animation/AnimationContext.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
@@ -54,35 +45,13 @@ int ColorAt(int x, int y) {
 // The default level running in a started headless game, its board and tray laid out by the bench.
 class WholeMove {
 public:
-    WholeMove() : data_("tessara-bench-whole-move") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    }
-    ~WholeMove() {
-        touch_.reset();
-        player_.reset();
-        ::Base::ResetAllSingletons();
-    }
-    WholeMove(const WholeMove&) = delete;
-    WholeMove& operator=(const WholeMove&) = delete;
-
     // Starts the game and the level; whether both started.
     bool Start() {
-        Main* main = GameScene::Build().main;
-        bool played = false;
+        if (!game_.StartAndPlay(Constants::Game::DEFAULT_LEVEL, 600)) {
+            return false;
+        }
         for (int frame = 0; frame < 600; ++frame) {
-            if (main->gameController() != nullptr && !played) {
-                Step();
-                main->Play(Constants::Game::DEFAULT_LEVEL);
-                played = true;
-            }
-            if (played && Settled() && game().boardEntity() != nullptr &&
-                game().pieceTrayEntity() != nullptr) {
+            if (Settled() && game().boardEntity() != nullptr && game().pieceTrayEntity() != nullptr) {
                 touch_.emplace();
                 return true;
             }
@@ -222,10 +191,9 @@ private:
         }
         return true;
     }
-    void Step() { player_->Step(1.0f / 60.0f); }
+    void Step() { game_.Step(); }
 
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
+    Bench::HeadlessGame game_{"tessara-bench-whole-move"};
     std::optional<Engine::TouchInjector> touch_;
     Ecs::Group* pending_ = nullptr;
     Ecs::Group* animations_ = nullptr;

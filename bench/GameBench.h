@@ -1,0 +1,97 @@
+#pragma once
+
+// The whole game on a fresh headless player, for the benchmarks that run it: every process-wide
+// singleton reset, the console log off, a temporary data folder, the game's resource tree, a
+// 1080 x 1920 screen and no deployment settings. Nothing records or captures on the way, so the
+// frames cost what the program's do. Destroying it destroys the player (and the scene) and resets
+// every singleton again.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/Reset.h"
+#include "bench/BenchSupport.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "game/app/GameScene.h"
+#include "game/app/Main.h"
+#include "game/app/Settings/ServiceSettings.h"
+#include "game/data/GameData.h"
+
+namespace Bench {
+
+class HeadlessGame {
+public:
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    // folderName names the data folder ("<folderName>-XXXXXX" under the temporary directory).
+    explicit HeadlessGame(std::string_view folderName) : data_(folderName) {
+        ::Base::ResetAllSingletons();
+        Engine::Debug::SetConsoleEnabled(false);
+        Engine::Application::SetDataPath(data_.Path().string());
+        Engine::Resources::SetFolder(GameData::ResourceFolder());
+        Engine::Screen::SetSize(1080, 1920);
+        player_.emplace();
+        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
+    }
+    ~HeadlessGame() {
+        player_.reset();
+        ::Base::ResetAllSingletons();
+    }
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // Builds the scene as the program does; its Main.
+    Main* Build() {
+        main_ = GameScene::Build().main;
+        return main_;
+    }
+    // Build, then steps until Main's start-up has run its callback (the game controller exists),
+    // at most maxFrames frames; the frames it took, or -1 when it did not start.
+    int BuildAndStart(int maxFrames = 100) {
+        Build();
+        for (int frames = 0;; ++frames) {
+            if (main_->gameController() != nullptr) {
+                return frames;
+            }
+            if (frames == maxFrames) {
+                return -1;
+            }
+            Step();
+        }
+    }
+
+    // BuildAndStart, one frame more, then Main asked to play the level as the main menu's Play
+    // asks it; whether the game started.
+    [[nodiscard]] bool StartAndPlay(const std::string& level, int maxFrames = 100) {
+        if (BuildAndStart(maxFrames) < 0) {
+            return false;
+        }
+        Step();
+        main_->Play(level);
+        return true;
+    }
+
+    // Steps frames of 1/60 s.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            player_->Step(kFrameSeconds);
+        }
+    }
+
+    Engine::Player& player() { return *player_; }
+    // Main as Build made it (nullptr before).
+    Main* main() const { return main_; }
+
+private:
+    TempFolder data_;
+    std::optional<Engine::Player> player_;
+    Main* main_ = nullptr;
+};
+
+}  // namespace Bench
