@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
 #include "bench/Drifter.h"
+#include "bench/PointQueries.h"
 #include "engine/GameObject.h"
 #include "engine/Physics/BoxCollider2D.h"
 #include "engine/Physics/Physics2D.h"
@@ -77,25 +76,8 @@ void BM_EnginePointQuery300Colliders(benchmark::State& state) {
     }
     std::vector<Engine::Collider2D*> hits;
     hits.reserve(16);
-    std::size_t n = 0;
-    std::size_t total = 0;
-    std::vector<double> micros;
-    constexpr int kBlock = 256;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBlock; ++i) {
-            total += Engine::Physics2D::OverlapPointAll(points[n++ & 255], hits);
-        }
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-            kBlock);
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kBlock);
-    const double median = Bench::Percentile(micros, 0.5);
-    state.counters["median_us"] = median;
-    state.counters["hits_per_query"] =
-        static_cast<double>(total) / (static_cast<double>(state.iterations()) * kBlock);
+    const double median = Bench::MeasurePointQueries(
+        state, points, [&hits](Vector2 point) { return Engine::Physics2D::OverlapPointAll(point, hits); });
     Bench::Report({"engine: point query over 300 colliders",
                    median,
                    "us",

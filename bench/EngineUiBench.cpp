@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
 #include "bench/Drifter.h"
+#include "bench/PointQueries.h"
 #include "engine/GameObject.h"
 #include "engine/Physics/BoxCollider2D.h"
 #include "engine/Player.h"
@@ -97,26 +96,10 @@ void BM_EngineUiRaycastAll200Elements(benchmark::State& state) {
     std::vector<Engine::RaycastResult> hits;
     hits.reserve(16);
     Engine::UiRaycaster::RaycastAll(player, points[0], hits);  // the graphics' places are worked out once
-    std::size_t n = 0;
-    std::size_t total = 0;
-    std::vector<double> micros;
-    constexpr int kBlock = 256;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBlock; ++i) {
-            total += Engine::UiRaycaster::RaycastAll(player, points[n++ & 255], hits);
-        }
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-            kBlock);
-    }
+    const double median = Bench::MeasurePointQueries(state, points, [&player, &hits](Vector2 point) {
+        return Engine::UiRaycaster::RaycastAll(player, point, hits);
+    });
     hits.clear();
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kBlock);
-    const double median = Bench::Percentile(micros, 0.5);
-    state.counters["median_us"] = median;
-    state.counters["hits_per_query"] =
-        static_cast<double>(total) / (static_cast<double>(state.iterations()) * kBlock);
     Bench::Report({"engine: UI ray-cast-all over 200 elements",
                    median,
                    "us",

@@ -4,8 +4,11 @@
 // singleton reset, the console log off, a temporary data folder, the game's resource tree, a
 // 1080 x 1920 screen and no deployment settings. Nothing records or captures on the way, so the
 // frames cost what the program's do. Destroying it destroys the player (and the scene) and resets
-// every singleton again.
+// every singleton again. Beside it, the clocks these benchmarks read.
 
+#include <time.h>
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +27,18 @@
 #include "game/data/GameData.h"
 
 namespace Bench {
+
+// CPU seconds of this thread.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Wall seconds since from.
+inline double SecondsSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
 
 class HeadlessGame {
 public:

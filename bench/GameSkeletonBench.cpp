@@ -2,8 +2,6 @@
 // later services empty, and a frame without a game.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -25,17 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-// CPU seconds of this thread.
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The seven files DataProvider loads, as ConfigManager::LoadFile reads them, into fresh contexts
 // each time; beside the JSON library's ordered parse of the same seven texts.
@@ -75,10 +62,10 @@ void BM_Game_LoadShippedConfiguration(benchmark::State& state) {
         (void)Contexts::sharedInstance();
         const auto a = Clock::now();
         load();
-        ours.push_back(Seconds(a));
+        ours.push_back(Bench::SecondsSince(a));
         const auto b = Clock::now();
         parse();
-        peer.push_back(Seconds(b));
+        peer.push_back(Bench::SecondsSince(b));
     }
     const double ms = Bench::MedianOf(ours) * 1e3;
     const double parseMs = Bench::MedianOf(peer) * 1e3;
@@ -100,9 +87,9 @@ void BM_Game_StartUpWithEmptySlots(benchmark::State& state) {
         std::optional<Bench::HeadlessGame> game;
         game.emplace("tessara-bench-game");
         state.ResumeTiming();
-        const double before = ThreadCpuSeconds();
+        const double before = Bench::ThreadCpuSeconds();
         const int took = game->BuildAndStart();
-        cpu.push_back(ThreadCpuSeconds() - before);
+        cpu.push_back(Bench::ThreadCpuSeconds() - before);
         state.PauseTiming();
         if (took < 0) {
             state.SkipWithError("the game did not start");
@@ -145,7 +132,7 @@ void BM_Game_FrameWithoutAGame(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) {
             game.Step();
         }
-        samples.push_back(Seconds(start) / 100);
+        samples.push_back(Bench::SecondsSince(start) / 100);
     }
     const double us = Bench::MedianOf(samples) * 1e6;
     state.counters["us_per_frame"] = us;

@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -27,16 +26,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The program on a fresh player and data folder, without deployment settings: headless, or with
 // the SDL back ends offscreen at the given size.
@@ -114,10 +103,10 @@ void BM_GameStart_ToTheFirstFrameHeadless(benchmark::State& state) {
         std::optional<Program> program;
         program.emplace();
         state.ResumeTiming();
-        const double before = ThreadCpuSeconds();
+        const double before = Bench::ThreadCpuSeconds();
         program->Build();
         const int took = program->StepUntilPlaying();
-        cpu.push_back(ThreadCpuSeconds() - before);
+        cpu.push_back(Bench::ThreadCpuSeconds() - before);
         state.PauseTiming();
         if (took < 0) {
             state.SkipWithError("the first game did not start");
@@ -161,12 +150,12 @@ void BM_GameStart_ToTheFirstFrameShownInTheWindow(benchmark::State& state) {
             ++frames;
             playing = Program::Playing();
             // The program's loop sleeps out the rest of each 1/60 s.
-            const double spent = Seconds(frameStart);
+            const double spent = Bench::SecondsSince(frameStart);
             if (!playing && spent < 1.0 / 60.0) {
                 std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
             }
         }
-        wall.push_back(Seconds(start));
+        wall.push_back(Bench::SecondsSince(start));
         state.PauseTiming();
         if (!playing) {
             state.SkipWithError("the first game did not start");
@@ -230,7 +219,7 @@ void BM_GameWindow_FullBoardFrameOffscreen(benchmark::State& state) {
             const auto start = Clock::now();
             beforeFrame();
             program.Step();
-            frames.push_back(Seconds(start));
+            frames.push_back(Bench::SecondsSince(start));
         }
         return frames;
     };

@@ -22,10 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
 // A headless game playing the default level, its tray filled and still.
 class PlayingGame {
 public:
@@ -97,7 +93,7 @@ void BM_Input_RaycastEntitiesOverBoardAndTray(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) {
             benchmark::DoNotOptimize(InputUtils::GetRaycastEntities(at));
         }
-        samples.push_back(Seconds(start) / 1000);
+        samples.push_back(Bench::SecondsSince(start) / 1000);
     }
     const double us = Bench::MedianOf(samples) * 1e6;
     state.counters["us"] = us;
@@ -137,7 +133,7 @@ void BM_Input_FrameWhileDraggingAPiece(benchmark::State& state) {
         moves(1);
         const auto start = Clock::now();
         game.Step();
-        samples.push_back(Seconds(start));
+        samples.push_back(Bench::SecondsSince(start));
     }
     if (!game.Piece(1)->isSelected()) {
         state.SkipWithError("the piece was let go during the frames");

@@ -4,8 +4,6 @@
 // animations, event systems) over the move.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <limits>
 #include <vector>
 
@@ -23,13 +21,6 @@
 #include "game/rules/EntityService.h"
 
 namespace {
-
-// CPU seconds of this thread.
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The colour of a board cell: the bottom row is colour 1 and waits for the block that joins it at
 // (0, 0); above it no two edge neighbours match and none is colour 1.
@@ -95,9 +86,9 @@ public:
     // or -1 when the move did not settle within 200.
     int Move(std::vector<double>& frameCpu) {
         for (int frames = 1; frames <= 200; ++frames) {
-            const double before = ThreadCpuSeconds();
+            const double before = Bench::ThreadCpuSeconds();
             Step();
-            frameCpu.push_back(ThreadCpuSeconds() - before);
+            frameCpu.push_back(Bench::ThreadCpuSeconds() - before);
             if (pending_->count() == 0 && animations_->count() == 0) {
                 return frames;
             }

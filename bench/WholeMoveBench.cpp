@@ -5,8 +5,6 @@
 // (systems, views, animations, event systems).
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <limits>
 #include <optional>
 #include <vector>
@@ -27,12 +25,6 @@ namespace {
 
 constexpr int kDragFrames = 30;
 constexpr int kClearedRows = 3;
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The colour of a board cell: the bottom rows are colour 1 and wait for the block that joins them
 // at (0, 0); above them no two edge neighbours match and none is colour 1. Clearing the bottom rows
@@ -110,9 +102,9 @@ public:
         const Vector3 tile = ViewPosition(game().boardEntity()->bePlaced().tiles(0, 0).Get());
         int frames = 0;
         auto step = [&] {
-            const double before = ThreadCpuSeconds();
+            const double before = Bench::ThreadCpuSeconds();
             Step();
-            frameCpu.push_back(ThreadCpuSeconds() - before);
+            frameCpu.push_back(Bench::ThreadCpuSeconds() - before);
             ++frames;
         };
         touch_->DownAtWorld(start);

@@ -4,6 +4,7 @@
 
 #include "base/Value.h"
 #include "framework/analytics/AbstractAnalyticsAdapter.h"
+#include "tests/support/SilentSessionListeners.h"
 
 namespace TestSupport {
 
@@ -12,16 +13,11 @@ namespace TestSupport {
 // is dropped, every revenue and event call ignored, Enable and DestroyAnalyticsData do nothing.
 // Tests and benchmarks derive from it, name it (GetImplementationId) and override only what they
 // watch.
-class SilentAnalyticsAdapter : public Corvane::Framework::Services::Analytics::AbstractAnalyticsAdapter {
+class SilentAnalyticsAdapter
+    : public SilentSessionListeners<Corvane::Framework::Services::Analytics::AbstractAnalyticsAdapter> {
 public:
     using AnalyticsTextMap = Corvane::Framework::Services::Analytics::AnalyticsTextMap;
 
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
     ::Base::Value CreateServerRevenueEvent(int, const AnalyticsTextMap*) override { return {}; }
     void TrackRevenue(int, const AnalyticsTextMap*) override {}
     void TrackEvent(const std::string&, const AnalyticsTextMap*) override {}
