@@ -4,17 +4,21 @@
 // singleton reset, the console log off, a temporary data folder, the game's resource tree, a
 // 1080 x 1920 screen and no deployment settings. Nothing records or captures on the way, so the
 // frames cost what the program's do. Destroying it destroys the player (and the scene) and resets
-// every singleton again. Beside it, the clocks these benchmarks read.
+// every singleton again. Beside it, the clocks these benchmarks read and the measurement of a move.
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Reset.h"
+#include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -38,6 +42,54 @@ inline double ThreadCpuSeconds() {
 // Wall seconds since from.
 inline double SecondsSince(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The names and targets of the three figures of a move: the median frames of a run (no target),
+// the median CPU of a frame and its 99th percentile, in unit ("us" or "ms").
+struct MoveFigures {
+    const char* frames;
+    const char* median;
+    Target medianTarget;
+    const char* p99;
+    Target p99Target;
+    const char* unit;
+};
+
+// One move measured frame by frame. Per iteration: prepare() untimed (false when the board
+// could not be laid out), then move(frameCpu) timed, which appends each frame's CPU seconds and
+// gives the run's frames (-1 when it did not settle), then ended() whether the run ended as it
+// should; a failed run ends the benchmark with the message that fits. Then the three figures into
+// the summary, and as the counters "frames", "median_<unit>" and "p99_<unit>".
+template <class Prepare, class Move, class Ended>
+void MeasureMove(benchmark::State& state, Prepare prepare, Move move, Ended ended, const char* notPrepared,
+                 const char* notEnded, const MoveFigures& figures) {
+    std::vector<double> frameCpu;
+    std::vector<double> moveFrames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!prepare()) {
+            state.SkipWithError(notPrepared);
+            return;
+        }
+        state.ResumeTiming();
+        const int frames = move(frameCpu);
+        if (frames < 0 || !ended()) {
+            state.SkipWithError(notEnded);
+            return;
+        }
+        moveFrames.push_back(frames);
+    }
+    const double perSecond = std::string_view(figures.unit) == "us" ? 1e6 : 1e3;
+    const double median = Percentile(frameCpu, 0.5) * perSecond;
+    const double p99 = Percentile(frameCpu, 0.99) * perSecond;
+    const double frames = MedianOf(moveFrames);
+    state.counters["frames"] = frames;
+    state.counters[std::string("median_") + figures.unit] = median;
+    state.counters[std::string("p99_") + figures.unit] = p99;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    Report({figures.frames, frames, "frames", Target::Any(), "", none, Target::Any()});
+    Report({figures.median, median, figures.unit, figures.medianTarget, "", none, Target::Any()});
+    Report({figures.p99, p99, figures.unit, figures.p99Target, "", none, Target::Any()});
 }
 
 class HeadlessGame {

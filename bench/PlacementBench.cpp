@@ -4,7 +4,6 @@
 // animations, event systems) over the move.
 #include <benchmark/benchmark.h>
 
-#include <limits>
 #include <vector>
 
 #include "bench/BenchSummary.h"
@@ -129,32 +128,17 @@ void BM_Placement_DropClearingAGroupOfTen(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    std::vector<double> frameCpu;
-    std::vector<double> moveFrames;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench.Prepare();
-        state.ResumeTiming();
-        const int frames = bench.Move(frameCpu);
-        if (frames < 0 || !bench.Cleared()) {
-            state.SkipWithError("the drop did not settle with its group cleared");
-            return;
-        }
-        moveFrames.push_back(frames);
-    }
-    const double medianUs = Bench::Percentile(frameCpu, 0.5) * 1e6;
-    const double p99Us = Bench::Percentile(frameCpu, 0.99) * 1e6;
-    const double frames = Bench::MedianOf(moveFrames);
-    state.counters["frames"] = frames;
-    state.counters["median_us"] = medianUs;
-    state.counters["p99_us"] = p99Us;
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    Bench::Report({"placement: drop clearing a group of 10 on a full board (frames, release to settled)",
-                   frames, "frames", Bench::Target::Any(), "", none, Bench::Target::Any()});
-    Bench::Report({"placement: that drop, CPU per whole frame (median)", medianUs, "us",
-                   Bench::Target::AtMost(200), "", none, Bench::Target::Any()});
-    Bench::Report({"placement: that drop, CPU per whole frame (p99)", p99Us, "us",
-                   Bench::Target::AtMost(1000), "", none, Bench::Target::Any()});
+    Bench::MeasureMove(
+        state,
+        [&bench] {
+            bench.Prepare();
+            return true;
+        },
+        [&bench](std::vector<double>& frameCpu) { return bench.Move(frameCpu); },
+        [&bench] { return bench.Cleared(); }, "", "the drop did not settle with its group cleared",
+        {"placement: drop clearing a group of 10 on a full board (frames, release to settled)",
+         "placement: that drop, CPU per whole frame (median)", Bench::Target::AtMost(200),
+         "placement: that drop, CPU per whole frame (p99)", Bench::Target::AtMost(1000), "us"});
 }
 BENCHMARK(BM_Placement_DropClearingAGroupOfTen)->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,6 @@
 // (systems, views, animations, event systems).
 #include <benchmark/benchmark.h>
 
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -197,35 +196,14 @@ void BM_Game_WholeMoveOnAFullBoard(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    std::vector<double> frameCpu;
-    std::vector<double> moveFrames;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!bench.Prepare()) {
-            state.SkipWithError("the board and tray could not be laid out");
-            return;
-        }
-        state.ResumeTiming();
-        const int frames = bench.Move(frameCpu);
-        if (frames < 0 || !bench.Cleared()) {
-            state.SkipWithError("the move did not settle with the bottom rows cleared and the tray refilled");
-            return;
-        }
-        moveFrames.push_back(frames);
-    }
-    const double medianMs = Bench::Percentile(frameCpu, 0.5) * 1e3;
-    const double p99Ms = Bench::Percentile(frameCpu, 0.99) * 1e3;
-    const double frames = Bench::MedianOf(moveFrames);
-    state.counters["frames"] = frames;
-    state.counters["median_ms"] = medianMs;
-    state.counters["p99_ms"] = p99Ms;
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    Bench::Report({"game: whole move on a full board (pick, 30 drag frames, drop, clearing, refill), frames",
-                   frames, "frames", Bench::Target::Any(), "", none, Bench::Target::Any()});
-    Bench::Report({"game: that move, CPU per whole logic frame (median)", medianMs, "ms",
-                   Bench::Target::AtMost(0.2), "", none, Bench::Target::Any()});
-    Bench::Report({"game: that move, CPU per whole logic frame (p99)", p99Ms, "ms", Bench::Target::AtMost(1),
-                   "", none, Bench::Target::Any()});
+    Bench::MeasureMove(
+        state, [&bench] { return bench.Prepare(); },
+        [&bench](std::vector<double>& frameCpu) { return bench.Move(frameCpu); },
+        [&bench] { return bench.Cleared(); }, "the board and tray could not be laid out",
+        "the move did not settle with the bottom rows cleared and the tray refilled",
+        {"game: whole move on a full board (pick, 30 drag frames, drop, clearing, refill), frames",
+         "game: that move, CPU per whole logic frame (median)", Bench::Target::AtMost(0.2),
+         "game: that move, CPU per whole logic frame (p99)", Bench::Target::AtMost(1), "ms"});
 }
 BENCHMARK(BM_Game_WholeMoveOnAFullBoard)->Iterations(20)->Unit(benchmark::kMillisecond);
 
