@@ -40,6 +40,7 @@
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceService.h"
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/user/UserService.h"
+#include "tests/support/SilentAnalyticsAdapter.h"
 
 namespace {
 
@@ -106,25 +107,13 @@ private:
 };
 
 // A back end that does nothing: what is left is the way to it.
-class NullAdapter final : public Analytics::AbstractAnalyticsAdapter {
+class NullAdapter final : public TestSupport::SilentAnalyticsAdapter {
 public:
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    ::Base::Value CreateServerRevenueEvent(int, const AnalyticsTextMap*) override { return {}; }
-    void TrackRevenue(int, const AnalyticsTextMap*) override {}
     void TrackEvent(const std::string& name, const AnalyticsTextMap* data) override {
         benchmark::DoNotOptimize(name.size() + (data ? data->size() : 0));
     }
-    void AddConfigFromContext(const std::string&, ConfigProvider) override {}
-    void RemoveConfigFromContext(const std::string&) override {}
     void Start() override { SetReady(true); }
     std::string GetImplementationId() override { return "Null"; }
-    void DestroyAnalyticsData() override {}
-    void Enable(bool) override {}
 };
 
 // The run's data folder, the client's settings made up for it (nothing here is a real key), the

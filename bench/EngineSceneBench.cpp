@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
+#include "bench/Drifter.h"
+#include "bench/PointQueries.h"
 #include "engine/GameObject.h"
 #include "engine/Physics/BoxCollider2D.h"
 #include "engine/Physics/Physics2D.h"
@@ -76,25 +76,8 @@ void BM_EnginePointQuery300Colliders(benchmark::State& state) {
     }
     std::vector<Engine::Collider2D*> hits;
     hits.reserve(16);
-    std::size_t n = 0;
-    std::size_t total = 0;
-    std::vector<double> micros;
-    constexpr int kBlock = 256;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBlock; ++i) {
-            total += Engine::Physics2D::OverlapPointAll(points[n++ & 255], hits);
-        }
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-            kBlock);
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kBlock);
-    const double median = Bench::Percentile(micros, 0.5);
-    state.counters["median_us"] = median;
-    state.counters["hits_per_query"] =
-        static_cast<double>(total) / (static_cast<double>(state.iterations()) * kBlock);
+    const double median = Bench::MeasurePointQueries(
+        state, points, [&hits](Vector2 point) { return Engine::Physics2D::OverlapPointAll(point, hits); });
     Bench::Report({"engine: point query over 300 colliders",
                    median,
                    "us",
@@ -105,43 +88,12 @@ void BM_EnginePointQuery300Colliders(benchmark::State& state) {
 }
 BENCHMARK(BM_EnginePointQuery300Colliders)->MinTime(1.0)->UseRealTime();
 
-// Each frame: moves its object a little, as a view following its entity does.
-class Drifter final : public Engine::Behaviour {
-protected:
-    void Update() override {
-        phase_ += 0.01f;
-        transform()->localPosition({base_.x + std::sin(phase_) * 0.1f, base_.y, 0});
-    }
-    void Start() override { base_ = transform()->localPosition(); }
-
-private:
-    Engine::Vector3 base_;
-    float phase_ = 0;
-};
-
 void BM_EngineHeadlessFrame300Objects(benchmark::State& state) {
     Bench::QuietSingletons quiet;
     Engine::Player player;
-    GameObject* container = Scene::CreateObject("GameContainer");
-    container->transform()->localScale({0.9f, 0.9f, 1});
-    for (int i = 0; i < 300; ++i) {
-        GameObject* o = Scene::CreateObject("View");
-        o->transform()->SetParent(container->transform(), false);
-        o->transform()->localPosition({static_cast<float>(i % 20), static_cast<float>(i / 20), 0});
-        o->AddComponent<Drifter>();
-        o->AddComponent<Engine::BoxCollider2D>();
-    }
+    Bench::BuildDriftingField([](GameObject*) {});
     player.Step(1.0f / 60);  // every behaviour starts
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        player.Step(1.0f / 60);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    const double median = Bench::Percentile(micros, 0.5);
-    state.counters["median_us"] = median;
-    state.counters["p99_us"] = Bench::Percentile(micros, 0.99);
+    const double median = Bench::MeasureFrames(state, player);
     Bench::Report({"engine: headless frame, 300 objects with behaviour and collider",
                    median,
                    "us",

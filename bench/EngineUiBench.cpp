@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
+#include "bench/Drifter.h"
+#include "bench/PointQueries.h"
 #include "engine/GameObject.h"
 #include "engine/Physics/BoxCollider2D.h"
 #include "engine/Player.h"
@@ -27,46 +27,16 @@ using Engine::GameObject;
 using Engine::Scene;
 using Engine::Vector2;
 
-// Each frame: moves its object a little, as a view following its entity does.
-class Follower final : public Engine::Behaviour {
-protected:
-    void Start() override { base_ = transform()->localPosition(); }
-    void Update() override {
-        phase_ += 0.01f;
-        transform()->localPosition({base_.x + std::sin(phase_) * 0.1f, base_.y, 0});
-    }
-
-private:
-    Engine::Vector3 base_;
-    float phase_ = 0;
-};
-
 void BM_EngineHeadlessFrameWithTweens(benchmark::State& state) {
     Bench::QuietSingletons quiet;
     Engine::Player player;
-    GameObject* container = Scene::CreateObject("GameContainer");
-    container->transform()->localScale({0.9f, 0.9f, 1});
-    for (int i = 0; i < 300; ++i) {
-        GameObject* o = Scene::CreateObject("View");
-        o->transform()->SetParent(container->transform(), false);
-        o->transform()->localPosition({static_cast<float>(i % 20), static_cast<float>(i / 20), 0});
-        o->AddComponent<Follower>();
-        o->AddComponent<Engine::BoxCollider2D>();
+    Bench::BuildDriftingField([](GameObject* o) {
         // A scale pulse that outlasts the measurement.
         Engine::Tween::Scale(o, {1.2f, 1.2f, 1}, 1e7f).SetEase(Engine::Ease::InOutSine);
-    }
+    });
     player.Step(1.0f / 60);  // every behaviour starts, every tween takes its start value
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        player.Step(1.0f / 60);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
+    const double median = Bench::MeasureFrames(state, player);
     benchmark::DoNotOptimize(Engine::Tween::tweensRunning());
-    const double median = Bench::Percentile(micros, 0.5);
-    state.counters["median_us"] = median;
-    state.counters["p99_us"] = Bench::Percentile(micros, 0.99);
     Bench::Report({"engine: headless frame, 300 objects with behaviour, tween and collider",
                    median,
                    "us",
@@ -126,26 +96,10 @@ void BM_EngineUiRaycastAll200Elements(benchmark::State& state) {
     std::vector<Engine::RaycastResult> hits;
     hits.reserve(16);
     Engine::UiRaycaster::RaycastAll(player, points[0], hits);  // the graphics' places are worked out once
-    std::size_t n = 0;
-    std::size_t total = 0;
-    std::vector<double> micros;
-    constexpr int kBlock = 256;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBlock; ++i) {
-            total += Engine::UiRaycaster::RaycastAll(player, points[n++ & 255], hits);
-        }
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-            kBlock);
-    }
+    const double median = Bench::MeasurePointQueries(state, points, [&player, &hits](Vector2 point) {
+        return Engine::UiRaycaster::RaycastAll(player, point, hits);
+    });
     hits.clear();
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kBlock);
-    const double median = Bench::Percentile(micros, 0.5);
-    state.counters["median_us"] = median;
-    state.counters["hits_per_query"] =
-        static_cast<double>(total) / (static_cast<double>(state.iterations()) * kBlock);
     Bench::Report({"engine: UI ray-cast-all over 200 elements",
                    median,
                    "us",

@@ -2,8 +2,6 @@
 // later services empty, and a frame without a game.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -12,18 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
+#include "bench/GameBench.h"
 #include "engine/Resources.h"
-#include "engine/Screen.h"
 #include "engine/TextAsset.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
 #include "game/data/GameData.h"
 #include "game/model/Contexts.h"
 #include "game/rules/Config/ConfigManager.h"
@@ -32,17 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-// CPU seconds of this thread.
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The seven files DataProvider loads, as ConfigManager::LoadFile reads them, into fresh contexts
 // each time; beside the JSON library's ordered parse of the same seven texts.
@@ -82,10 +62,10 @@ void BM_Game_LoadShippedConfiguration(benchmark::State& state) {
         (void)Contexts::sharedInstance();
         const auto a = Clock::now();
         load();
-        ours.push_back(Seconds(a));
+        ours.push_back(Bench::SecondsSince(a));
         const auto b = Clock::now();
         parse();
-        peer.push_back(Seconds(b));
+        peer.push_back(Bench::SecondsSince(b));
     }
     const double ms = Bench::MedianOf(ours) * 1e3;
     const double parseMs = Bench::MedianOf(peer) * 1e3;
@@ -97,43 +77,6 @@ void BM_Game_LoadShippedConfiguration(benchmark::State& state) {
 }
 BENCHMARK(BM_Game_LoadShippedConfiguration)->Unit(benchmark::kMicrosecond);
 
-// A fresh headless game: the player, its data folder, the resources, no deployment settings.
-class HeadlessGame {
-public:
-    HeadlessGame() : data_("tessara-bench-game") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    }
-    ~HeadlessGame() {
-        player_.reset();
-        ::Base::ResetAllSingletons();
-    }
-
-    // Builds the scene and steps until Main's start-up has run its callback; the frames it took,
-    // or -1 when it did not within 100 frames.
-    int Start() {
-        main_ = GameScene::Build().main;
-        for (int frames = 0; frames < 100; ++frames) {
-            if (main_->gameController()) {
-                return frames;
-            }
-            Step();
-        }
-        return -1;
-    }
-    void Step() { player_->Step(1.0f / 60.0f); }
-
-private:
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
-    Main* main_ = nullptr;
-};
-
 // From Main created to the callback of start-up (the game started), with every slot of the later
 // services empty: the frames it takes and the CPU time of the thread.
 void BM_Game_StartUpWithEmptySlots(benchmark::State& state) {
@@ -141,12 +84,12 @@ void BM_Game_StartUpWithEmptySlots(benchmark::State& state) {
     std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<HeadlessGame> game;
-        game.emplace();
+        std::optional<Bench::HeadlessGame> game;
+        game.emplace("tessara-bench-game");
         state.ResumeTiming();
-        const double before = ThreadCpuSeconds();
-        const int took = game->Start();
-        cpu.push_back(ThreadCpuSeconds() - before);
+        const double before = Bench::ThreadCpuSeconds();
+        const int took = game->BuildAndStart();
+        cpu.push_back(Bench::ThreadCpuSeconds() - before);
         state.PauseTiming();
         if (took < 0) {
             state.SkipWithError("the game did not start");
@@ -172,8 +115,8 @@ BENCHMARK(BM_Game_StartUpWithEmptySlots)->Iterations(30)->Unit(benchmark::kMilli
 // One frame of the started game while no game is played: the system tree over empty contexts,
 // the scene hub and the engine's frame.
 void BM_Game_FrameWithoutAGame(benchmark::State& state) {
-    HeadlessGame game;
-    if (game.Start() < 0) {
+    Bench::HeadlessGame game("tessara-bench-game");
+    if (game.BuildAndStart() < 0) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -189,7 +132,7 @@ void BM_Game_FrameWithoutAGame(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) {
             game.Step();
         }
-        samples.push_back(Seconds(start) / 100);
+        samples.push_back(Bench::SecondsSince(start) / 100);
     }
     const double us = Bench::MedianOf(samples) * 1e6;
     state.counters["us_per_frame"] = us;

@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -15,71 +14,36 @@
 #include <thread>
 #include <vector>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Resources.h"
-#include "engine/Screen.h"
-#include "engine/UI/Button.h"
+#include "bench/GameBench.h"
 #include "engine/sdl/SdlPlatform.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
-#include "game/data/GameData.h"
-#include "game/menus/MainMenu.h"
-#include "game/menus/MenuSystem/MenuManager.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
 #include "game/rules/EntityService.h"
+#include "tests/game/support/MainMenuPlayButton.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // The program on a fresh player and data folder, without deployment settings: headless, or with
 // the SDL back ends offscreen at the given size.
 class Program {
 public:
-    Program() : data_("tessara-bench-start") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    }
-    ~Program() {
-        platform_.Close();
-        player_.reset();
-        Contexts::sharedInstance(nullptr);
-        ::Base::ResetAllSingletons();
-    }
+    Program() { ::setenv("SDL_AUDIODRIVER", "dummy", 0); }
+    ~Program() { platform_.Close(); }
 
     [[nodiscard]] bool OpenWindow(int width, int height) {
         Engine::WindowSettings settings;
         settings.width = width;
         settings.height = height;
         settings.offscreen = true;
-        return platform_.Open(*player_, settings);
+        return platform_.Open(game_.player(), settings);
     }
 
     // The scene as the program builds it.
-    void Build() { GameScene::Build(); }
+    void Build() { game_.Build(); }
 
     // Whether the first game is on screen: its board and a full tray exist (their views are made
     // in the frame that makes them, and drawn at its end).
@@ -99,15 +63,12 @@ public:
 
     // The player presses Play as soon as the main menu has appeared (once).
     void PressPlayWhenShown() {
-        Main* main = Main::Instance();
-        auto* menu =
-            main && main->menuManager()
-                ? dynamic_cast<Corvane::MenuSystem::MainMenu*>(main->menuManager()->GetPresentingMenu())
-                : nullptr;
-        if (!played_ && menu && menu->playButton && menu->playButton->IsInteractable() &&
-            menu->playButton->gameObject()->activeInHierarchy()) {
+        if (played_) {
+            return;
+        }
+        if (Engine::Button* play = GameTestSupport::MainMenuPlayButton(Main::Instance())) {
             played_ = true;
-            menu->playButton->onClick().Invoke();
+            play->onClick().Invoke();
         }
     }
 
@@ -123,12 +84,11 @@ public:
         return -1;
     }
 
-    void Step() { player_->Step(1.0f / 60.0f); }
+    void Step() { game_.Step(); }
     Engine::Sdl::SdlPlatform& platform() { return platform_; }
 
 private:
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
+    Bench::HeadlessGame game_{"tessara-bench-start"};
     Engine::Sdl::SdlPlatform platform_;
     bool played_ = false;
 };
@@ -143,10 +103,10 @@ void BM_GameStart_ToTheFirstFrameHeadless(benchmark::State& state) {
         std::optional<Program> program;
         program.emplace();
         state.ResumeTiming();
-        const double before = ThreadCpuSeconds();
+        const double before = Bench::ThreadCpuSeconds();
         program->Build();
         const int took = program->StepUntilPlaying();
-        cpu.push_back(ThreadCpuSeconds() - before);
+        cpu.push_back(Bench::ThreadCpuSeconds() - before);
         state.PauseTiming();
         if (took < 0) {
             state.SkipWithError("the first game did not start");
@@ -190,12 +150,12 @@ void BM_GameStart_ToTheFirstFrameShownInTheWindow(benchmark::State& state) {
             ++frames;
             playing = Program::Playing();
             // The program's loop sleeps out the rest of each 1/60 s.
-            const double spent = Seconds(frameStart);
+            const double spent = Bench::SecondsSince(frameStart);
             if (!playing && spent < 1.0 / 60.0) {
                 std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
             }
         }
-        wall.push_back(Seconds(start));
+        wall.push_back(Bench::SecondsSince(start));
         state.PauseTiming();
         if (!playing) {
             state.SkipWithError("the first game did not start");
@@ -259,7 +219,7 @@ void BM_GameWindow_FullBoardFrameOffscreen(benchmark::State& state) {
             const auto start = Clock::now();
             beforeFrame();
             program.Step();
-            frames.push_back(Seconds(start));
+            frames.push_back(Bench::SecondsSince(start));
         }
         return frames;
     };

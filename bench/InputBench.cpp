@@ -8,20 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
+#include "bench/GameBench.h"
 #include "engine/Input/TouchInjector.h"
-#include "engine/Player.h"
-#include "engine/Resources.h"
-#include "engine/Screen.h"
 #include "engine/Transform.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
-#include "game/data/GameData.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
 #include "game/rules/Constants.h"
@@ -31,38 +22,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
 // A headless game playing the default level, its tray filled and still.
 class PlayingGame {
 public:
-    PlayingGame() : data_("tessara-bench-input") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    }
-    ~PlayingGame() {
-        touch_.reset();
-        player_.reset();
-        ::Base::ResetAllSingletons();
-    }
-
     // Whether the game started and its tray filled within a few seconds of frames.
     bool Start() {
-        Main* main = GameScene::Build().main;
+        if (!game_.StartAndPlay(Constants::Game::DEFAULT_LEVEL, 600)) {
+            return false;
+        }
         for (int frame = 0; frame < 600; ++frame) {
-            if (main->gameController() != nullptr && !played_) {
-                Step();
-                main->Play(Constants::Game::DEFAULT_LEVEL);
-                played_ = true;
-            }
-            if (played_ && Ready()) {
+            if (Ready()) {
                 Step();
                 return true;
             }
@@ -70,7 +39,7 @@ public:
         }
         return false;
     }
-    void Step() { player_->Step(1.0f / 60.0f); }
+    void Step() { game_.Step(); }
     GameEntity* Piece(int slot) { return game().pieceTrayEntity()->grid().array(slot, 0).Get(); }
     static Vector3 WorldOf(GameEntity* entity) {
         return entity->view().controller.Get()->transform()->position();
@@ -98,10 +67,8 @@ private:
         return true;
     }
 
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
+    Bench::HeadlessGame game_{"tessara-bench-input"};
     std::optional<Engine::TouchInjector> touch_;
-    bool played_ = false;
 };
 
 // The point query under a finger on the middle tray piece, with the board's 100 tile colliders
@@ -126,7 +93,7 @@ void BM_Input_RaycastEntitiesOverBoardAndTray(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) {
             benchmark::DoNotOptimize(InputUtils::GetRaycastEntities(at));
         }
-        samples.push_back(Seconds(start) / 1000);
+        samples.push_back(Bench::SecondsSince(start) / 1000);
     }
     const double us = Bench::MedianOf(samples) * 1e6;
     state.counters["us"] = us;
@@ -166,7 +133,7 @@ void BM_Input_FrameWhileDraggingAPiece(benchmark::State& state) {
         moves(1);
         const auto start = Clock::now();
         game.Step();
-        samples.push_back(Seconds(start));
+        samples.push_back(Bench::SecondsSince(start));
     }
     if (!game.Piece(1)->isSelected()) {
         state.SkipWithError("the piece was let go during the frames");

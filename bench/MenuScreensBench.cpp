@@ -10,6 +10,7 @@
 
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
+#include "bench/MenuTurns.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -68,45 +69,15 @@ void BM_MenuScreens_PresentAndTransitionFrames(benchmark::State& state) {
     const int elements = static_cast<int>(manager->Get<MainMenu>()->transitionControllers().size() +
                                           manager->Get<InGameMenu>()->transitionControllers().size());
 
-    std::vector<double> presents;
-    std::vector<double> frames;
-    bool toGame = true;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (toGame) {
-            manager->Present<InGameMenu>(false);
-        } else {
-            manager->Present<MainMenu>(false);
-        }
-        presents.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-        toGame = !toGame;
-        for (int i = 0; i < 26; ++i) {  // the longest transition is 0.4 s
-            start = Clock::now();
-            player.Step(kFrame);
-            frames.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-        }
-    }
-    benchmark::DoNotOptimize(Engine::Tween::tweensRunning());
-    const double present = Bench::Percentile(presents, 0.5);
-    const double frame = Bench::Percentile(frames, 0.5);
-    state.counters["present_median_us"] = present;
-    state.counters["frame_median_us"] = frame;
+    // The longest transition is 0.4 s.
+    const Bench::MenuTurns turns =
+        Bench::MenuTurns::Measure<MainMenu, InGameMenu>(state, player, *manager, 26);
     state.counters["elements"] = elements;
     state.counters["scene_elements"] = Elements(*manager);
-    Bench::Report({"screens: Present of the main or in-game screen over the other (the scene's layouts)",
-                   present,
-                   "us",
-                   Bench::Target::AtMost(200),
-                   "",
-                   kNone,
-                   {}});
-    Bench::Report({"screens: frame of the whole menus' scene while both screens' transitions run",
-                   frame,
-                   "us",
-                   Bench::Target::AtMost(100),
-                   "",
-                   kNone,
-                   {}});
+    turns.Report("screens: Present of the main or in-game screen over the other (the scene's layouts)",
+                 Bench::Target::AtMost(200),
+                 "screens: frame of the whole menus' scene while both screens' transitions run",
+                 Bench::Target::AtMost(100));
 }
 BENCHMARK(BM_MenuScreens_PresentAndTransitionFrames)->MinTime(1.0)->UseRealTime();
 

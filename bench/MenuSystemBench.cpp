@@ -1,11 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <limits>
-#include <vector>
-
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
+#include "bench/MenuTurns.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Scene.h"
@@ -86,48 +83,13 @@ void BM_MenuPresentAndTransitionFrames(benchmark::State& state) {
         player.Step(1.0f / 60);
     }
 
-    std::vector<double> presents;
-    std::vector<double> frames;
-    bool toB = true;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (toB) {
-            manager->Present<BenchScreenB>(false);
-        } else {
-            manager->Present<BenchScreenA>(false);
-        }
-        presents.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        toB = !toB;
-        // Both menus' 40 elements run until the transitions end (0.5 s).
-        for (int i = 0; i < 31; ++i) {
-            start = std::chrono::steady_clock::now();
-            player.Step(1.0f / 60);
-            frames.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    benchmark::DoNotOptimize(Engine::Tween::tweensRunning());
-    const double present = Bench::Percentile(presents, 0.5);
-    const double frame = Bench::Percentile(frames, 0.5);
-    state.counters["present_median_us"] = present;
-    state.counters["frame_median_us"] = frame;
-    state.counters["frame_p99_us"] = Bench::Percentile(frames, 0.99);
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    Bench::Report({"menus: Present of a full menu, 20 fading, scaling, sliding elements",
-                   present,
-                   "us",
-                   Bench::Target::AtMost(200),
-                   "",
-                   none,
-                   {}});
-    Bench::Report({"menus: frame while both menus' transitions run (40 elements)",
-                   frame,
-                   "us",
-                   Bench::Target::AtMost(100),
-                   "",
-                   none,
-                   {}});
+    // Both menus' 40 elements run until the transitions end (0.5 s).
+    const Bench::MenuTurns turns =
+        Bench::MenuTurns::Measure<BenchScreenA, BenchScreenB>(state, player, *manager, 31);
+    state.counters["frame_p99_us"] = Bench::Percentile(turns.frames, 0.99);
+    turns.Report("menus: Present of a full menu, 20 fading, scaling, sliding elements",
+                 Bench::Target::AtMost(200), "menus: frame while both menus' transitions run (40 elements)",
+                 Bench::Target::AtMost(100));
 }
 BENCHMARK(BM_MenuPresentAndTransitionFrames)->MinTime(1.0)->UseRealTime();
 

@@ -4,25 +4,12 @@
 // animations, event systems) over the move.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <limits>
-#include <optional>
 #include <vector>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Resources.h"
-#include "engine/Screen.h"
+#include "bench/GameBench.h"
 #include "engine/Transform.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
-#include "game/data/GameData.h"
 #include "game/model/Animation/AnimationContext.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
@@ -34,13 +21,6 @@
 
 namespace {
 
-// CPU seconds of this thread.
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // The colour of a board cell: the bottom row is colour 1 and waits for the block that joins it at
 // (0, 0); above it no two edge neighbours match and none is colour 1.
 int ColorAt(int x, int y) {
@@ -51,29 +31,9 @@ int ColorAt(int x, int y) {
 // A started headless game with a session on a full board (but for (0, 0)) and a full tray.
 class DropBench {
 public:
-    DropBench() : data_("tessara-bench-drop") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    }
-    ~DropBench() {
-        player_.reset();
-        ::Base::ResetAllSingletons();
-    }
-    DropBench(const DropBench&) = delete;
-    DropBench& operator=(const DropBench&) = delete;
-
     // Starts the game and lays the board; whether it started.
     bool Start() {
-        Main* main = GameScene::Build().main;
-        for (int frames = 0; frames < 100 && !main->gameController(); ++frames) {
-            Step();
-        }
-        if (!main->gameController()) {
+        if (game_.BuildAndStart() < 0) {
             return false;
         }
         Step();
@@ -125,9 +85,9 @@ public:
     // or -1 when the move did not settle within 200.
     int Move(std::vector<double>& frameCpu) {
         for (int frames = 1; frames <= 200; ++frames) {
-            const double before = ThreadCpuSeconds();
+            const double before = Bench::ThreadCpuSeconds();
             Step();
-            frameCpu.push_back(ThreadCpuSeconds() - before);
+            frameCpu.push_back(Bench::ThreadCpuSeconds() - before);
             if (pending_->count() == 0 && animations_->count() == 0) {
                 return frames;
             }
@@ -143,7 +103,7 @@ private:
     static Vector3 ViewPosition(GameEntity* entity) {
         return entity->view().controller.Get()->transform()->position();
     }
-    void Step() { player_->Step(1.0f / 60.0f); }
+    void Step() { game_.Step(); }
     void Refill() {
         for (int x = 0; x < 10; ++x) {
             for (int y = 0; y < 10; ++y) {
@@ -155,8 +115,7 @@ private:
         }
     }
 
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
+    Bench::HeadlessGame game_{"tessara-bench-drop"};
     GameEntity* board_ = nullptr;
     GameEntity* tray_ = nullptr;
     Ecs::Group* pending_ = nullptr;
@@ -169,32 +128,17 @@ void BM_Placement_DropClearingAGroupOfTen(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    std::vector<double> frameCpu;
-    std::vector<double> moveFrames;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench.Prepare();
-        state.ResumeTiming();
-        const int frames = bench.Move(frameCpu);
-        if (frames < 0 || !bench.Cleared()) {
-            state.SkipWithError("the drop did not settle with its group cleared");
-            return;
-        }
-        moveFrames.push_back(frames);
-    }
-    const double medianUs = Bench::Percentile(frameCpu, 0.5) * 1e6;
-    const double p99Us = Bench::Percentile(frameCpu, 0.99) * 1e6;
-    const double frames = Bench::MedianOf(moveFrames);
-    state.counters["frames"] = frames;
-    state.counters["median_us"] = medianUs;
-    state.counters["p99_us"] = p99Us;
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    Bench::Report({"placement: drop clearing a group of 10 on a full board (frames, release to settled)",
-                   frames, "frames", Bench::Target::Any(), "", none, Bench::Target::Any()});
-    Bench::Report({"placement: that drop, CPU per whole frame (median)", medianUs, "us",
-                   Bench::Target::AtMost(200), "", none, Bench::Target::Any()});
-    Bench::Report({"placement: that drop, CPU per whole frame (p99)", p99Us, "us",
-                   Bench::Target::AtMost(1000), "", none, Bench::Target::Any()});
+    Bench::MeasureMove(
+        state,
+        [&bench] {
+            bench.Prepare();
+            return true;
+        },
+        [&bench](std::vector<double>& frameCpu) { return bench.Move(frameCpu); },
+        [&bench] { return bench.Cleared(); }, "", "the drop did not settle with its group cleared",
+        {"placement: drop clearing a group of 10 on a full board (frames, release to settled)",
+         "placement: that drop, CPU per whole frame (median)", Bench::Target::AtMost(200),
+         "placement: that drop, CPU per whole frame (p99)", Bench::Target::AtMost(1000), "us"});
 }
 BENCHMARK(BM_Placement_DropClearingAGroupOfTen)->Iterations(40)->Unit(benchmark::kMillisecond);
 

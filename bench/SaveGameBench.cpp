@@ -13,19 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
+#include "bench/GameBench.h"
 #include "ecs/IComponent.h"
 #include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Resources.h"
-#include "engine/Screen.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
-#include "game/data/GameData.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
 #include "game/model/Player/PlayerContext.h"
@@ -52,35 +44,16 @@ double Micros(Clock::time_point from) {
 // whose every cell holds a block, and three tray pieces of four blocks; its level save done.
 class SavedLevelGame {
 public:
-    SavedLevelGame() : data_("tessara-bench-savegame") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-        main_ = GameScene::Build().main;
-        for (int frames = 0; frames < 100 && !main_->gameController(); ++frames) {
-            player_->Step(1.0f / 60.0f);
-        }
-        started_ = main_->gameController() != nullptr;
-        player_->Step(1.0f / 60.0f);
+    SavedLevelGame() {
+        started_ = game_.BuildAndStart() >= 0;
+        game_.Step();
         if (started_) {
             BuildLevel(Contexts::sharedInstance());
         }
     }
-    ~SavedLevelGame() {
-        player_.reset();
-        ::Base::ResetAllSingletons();
-    }
     bool started() const { return started_; }
-    Main& main() { return *main_; }
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            player_->Step(1.0f / 60.0f);
-        }
-    }
+    Main& main() { return *game_.main(); }
+    void Step(int frames) { game_.Step(frames); }
 
 private:
     static void BuildLevel(Contexts& contexts) {
@@ -123,9 +96,7 @@ private:
         SaveLevelSystem::SaveCurrentLevel(contexts);
     }
 
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
-    Main* main_ = nullptr;
+    Bench::HeadlessGame game_{"tessara-bench-savegame"};
     bool started_ = false;
 };
 

@@ -5,26 +5,14 @@
 // (systems, views, animations, event systems).
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <limits>
 #include <optional>
 #include <vector>
 
-#include "base/Reset.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
+#include "bench/GameBench.h"
 #include "engine/Input/TouchInjector.h"
-#include "engine/Player.h"
-#include "engine/Resources.h"
-#include "engine/Screen.h"
 #include "engine/Transform.h"
-#include "game/app/GameScene.h"
-#include "game/app/Main.h"
-#include "game/app/Settings/ServiceSettings.h"
-#include "game/data/GameData.h"
 #include "game/model/Animation/AnimationContext.h"
 #include "game/model/Contexts.h"
 #include "game/model/Game/GameContext.h"
@@ -37,12 +25,6 @@ namespace {
 constexpr int kDragFrames = 30;
 constexpr int kClearedRows = 3;
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // The colour of a board cell: the bottom rows are colour 1 and wait for the block that joins them
 // at (0, 0); above them no two edge neighbours match and none is colour 1. Clearing the bottom rows
 // leaves room for every piece the refill can bring, so the move never ends the game.
@@ -54,35 +36,13 @@ int ColorAt(int x, int y) {
 // The default level running in a started headless game, its board and tray laid out by the bench.
 class WholeMove {
 public:
-    WholeMove() : data_("tessara-bench-whole-move") {
-        ::Base::ResetAllSingletons();
-        Engine::Debug::SetConsoleEnabled(false);
-        Engine::Application::SetDataPath(data_.Path().string());
-        Engine::Resources::SetFolder(GameData::ResourceFolder());
-        Engine::Screen::SetSize(1080, 1920);
-        player_.emplace();
-        ServiceSettings::UseDeployment(ServiceSettings::Deployment{std::filesystem::path(), false});
-    }
-    ~WholeMove() {
-        touch_.reset();
-        player_.reset();
-        ::Base::ResetAllSingletons();
-    }
-    WholeMove(const WholeMove&) = delete;
-    WholeMove& operator=(const WholeMove&) = delete;
-
     // Starts the game and the level; whether both started.
     bool Start() {
-        Main* main = GameScene::Build().main;
-        bool played = false;
+        if (!game_.StartAndPlay(Constants::Game::DEFAULT_LEVEL, 600)) {
+            return false;
+        }
         for (int frame = 0; frame < 600; ++frame) {
-            if (main->gameController() != nullptr && !played) {
-                Step();
-                main->Play(Constants::Game::DEFAULT_LEVEL);
-                played = true;
-            }
-            if (played && Settled() && game().boardEntity() != nullptr &&
-                game().pieceTrayEntity() != nullptr) {
+            if (Settled() && game().boardEntity() != nullptr && game().pieceTrayEntity() != nullptr) {
                 touch_.emplace();
                 return true;
             }
@@ -141,9 +101,9 @@ public:
         const Vector3 tile = ViewPosition(game().boardEntity()->bePlaced().tiles(0, 0).Get());
         int frames = 0;
         auto step = [&] {
-            const double before = ThreadCpuSeconds();
+            const double before = Bench::ThreadCpuSeconds();
             Step();
-            frameCpu.push_back(ThreadCpuSeconds() - before);
+            frameCpu.push_back(Bench::ThreadCpuSeconds() - before);
             ++frames;
         };
         touch_->DownAtWorld(start);
@@ -222,10 +182,9 @@ private:
         }
         return true;
     }
-    void Step() { player_->Step(1.0f / 60.0f); }
+    void Step() { game_.Step(); }
 
-    Bench::TempFolder data_;
-    std::optional<Engine::Player> player_;
+    Bench::HeadlessGame game_{"tessara-bench-whole-move"};
     std::optional<Engine::TouchInjector> touch_;
     Ecs::Group* pending_ = nullptr;
     Ecs::Group* animations_ = nullptr;
@@ -237,35 +196,14 @@ void BM_Game_WholeMoveOnAFullBoard(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    std::vector<double> frameCpu;
-    std::vector<double> moveFrames;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!bench.Prepare()) {
-            state.SkipWithError("the board and tray could not be laid out");
-            return;
-        }
-        state.ResumeTiming();
-        const int frames = bench.Move(frameCpu);
-        if (frames < 0 || !bench.Cleared()) {
-            state.SkipWithError("the move did not settle with the bottom rows cleared and the tray refilled");
-            return;
-        }
-        moveFrames.push_back(frames);
-    }
-    const double medianMs = Bench::Percentile(frameCpu, 0.5) * 1e3;
-    const double p99Ms = Bench::Percentile(frameCpu, 0.99) * 1e3;
-    const double frames = Bench::MedianOf(moveFrames);
-    state.counters["frames"] = frames;
-    state.counters["median_ms"] = medianMs;
-    state.counters["p99_ms"] = p99Ms;
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    Bench::Report({"game: whole move on a full board (pick, 30 drag frames, drop, clearing, refill), frames",
-                   frames, "frames", Bench::Target::Any(), "", none, Bench::Target::Any()});
-    Bench::Report({"game: that move, CPU per whole logic frame (median)", medianMs, "ms",
-                   Bench::Target::AtMost(0.2), "", none, Bench::Target::Any()});
-    Bench::Report({"game: that move, CPU per whole logic frame (p99)", p99Ms, "ms", Bench::Target::AtMost(1),
-                   "", none, Bench::Target::Any()});
+    Bench::MeasureMove(
+        state, [&bench] { return bench.Prepare(); },
+        [&bench](std::vector<double>& frameCpu) { return bench.Move(frameCpu); },
+        [&bench] { return bench.Cleared(); }, "the board and tray could not be laid out",
+        "the move did not settle with the bottom rows cleared and the tray refilled",
+        {"game: whole move on a full board (pick, 30 drag frames, drop, clearing, refill), frames",
+         "game: that move, CPU per whole logic frame (median)", Bench::Target::AtMost(0.2),
+         "game: that move, CPU per whole logic frame (p99)", Bench::Target::AtMost(1), "ms"});
 }
 BENCHMARK(BM_Game_WholeMoveOnAFullBoard)->Iterations(20)->Unit(benchmark::kMillisecond);
 

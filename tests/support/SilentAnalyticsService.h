@@ -7,6 +7,7 @@
 #include "framework/core/Infra/Environment.h"
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
+#include "tests/support/SilentSessionListeners.h"
 
 namespace TestSupport {
 
@@ -16,8 +17,9 @@ namespace TestSupport {
 // service base of the fake (AbstractService, or a test's own class derived from it); its
 // constructors are inherited.
 template <class ServiceBase = Corvane::Framework::Core::Services::Base::AbstractService>
-class BasicSilentAnalyticsService : public ServiceBase,
-                                    public Corvane::Framework::Services::Analytics::IAnalyticsService {
+class BasicSilentAnalyticsService
+    : public ServiceBase,
+      public SilentSessionListeners<Corvane::Framework::Services::Analytics::IAnalyticsService> {
 public:
     using AnalyticsTextMap = Corvane::Framework::Services::Analytics::AnalyticsTextMap;
     using AnalyticsImplementationEvent =
@@ -32,12 +34,6 @@ public:
 
     void AddImplementationEventDelegate(const ImplementationEventDelegate&) override {}
     void RemoveImplementationEventDelegate(const ImplementationEventDelegate&) override {}
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
 
     Corvane::Framework::Core::Infra::Environment Environment() override {
         return Corvane::Framework::Core::Infra::Environment::Production;

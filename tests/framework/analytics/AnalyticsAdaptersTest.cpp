@@ -9,6 +9,7 @@
 #include "framework/analytics/AttributionSdkAnalyticsAdapter.h"
 #include "framework/analytics/AttributionSdkEvents.h"
 #include "tests/framework/analytics/ServiceFixture.h"
+#include "tests/support/SilentAnalyticsAdapter.h"
 
 namespace {
 
@@ -25,24 +26,11 @@ using SDK::ZVA;
 using ::testing::ElementsAre;
 
 // Opens the readers of the base to the test.
-class Reader final : public Analytics::AbstractAnalyticsAdapter {
+class Reader final : public TestSupport::SilentAnalyticsAdapter {
 public:
     using AbstractAnalyticsAdapter::SetConfigEnumFromContext;
     using AbstractAnalyticsAdapter::SetConfigFromContext;
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    ::Base::Value CreateServerRevenueEvent(int, const AnalyticsTextMap*) override { return {}; }
-    void TrackRevenue(int, const AnalyticsTextMap*) override {}
-    void TrackEvent(const std::string&, const AnalyticsTextMap*) override {}
-    void AddConfigFromContext(const std::string&, ConfigProvider) override {}
-    void RemoveConfigFromContext(const std::string&) override {}
     std::string GetImplementationId() override { return "Reader"; }
-    void DestroyAnalyticsData() override {}
-    void Enable(bool) override {}
 };
 
 class AnalyticsAdaptersTest : public ServiceFixture {};

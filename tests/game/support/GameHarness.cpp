@@ -11,8 +11,8 @@
 #include "game/app/Services/GameServicesStartup.h"
 #include "game/app/Settings/ServiceSettings.h"
 #include "game/data/GameData.h"
-#include "game/menus/MainMenu.h"
 #include "game/menus/MenuSystem/MenuManager.h"
+#include "tests/game/support/MainMenuPlayButton.h"
 
 namespace GameTestSupport {
 
@@ -72,21 +72,15 @@ bool GameHarness::started() const {
 }
 
 bool GameHarness::PlayFromMainMenu(int maxFrames) {
-    Corvane::MenuSystem::MainMenu* menu = nullptr;
+    Engine::Button* play = nullptr;
     const bool shown = StepUntil(
-        [this, &menu] {
-            const Main* main = main_.Get();
-            if (!main || !main->menuManager()) {
-                return false;
-            }
-            // Its Play button takes presses once the menu has appeared.
-            menu = dynamic_cast<Corvane::MenuSystem::MainMenu*>(main->menuManager()->GetPresentingMenu());
-            return menu && menu->playButton && menu->playButton->IsInteractable() &&
-                   menu->playButton->gameObject()->activeInHierarchy();
+        [this, &play] {
+            play = MainMenuPlayButton(main_.Get());
+            return play != nullptr;
         },
         maxFrames);
     if (shown) {
-        menu->playButton->onClick().Invoke();
+        play->onClick().Invoke();
     }
     return shown;
 }
