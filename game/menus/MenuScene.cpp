@@ -325,23 +325,32 @@ Engine::Button* SwitchButton(const Shapes& shapes, GameObject* panel, const char
 }
 
 void BuildPauseMenu(GameObject* root, const Shapes& shapes) {
-    PopupFrame frame = BeginPopup(root, "PauseMenu", {860.0f, 1160.0f}, "PAUSED", kDim);
+    // The rows by the distance of their middles below the panel's top edge; the panel ends its
+    // margin below the switches.
+    constexpr float kButtonRows[] = {310.0f, 500.0f, 690.0f};
+    constexpr float kSwitchSize = 200.0f;
+    constexpr float kSwitchRow = 945.0f;
+    constexpr float kPanelHeight = kSwitchRow + kSwitchSize / 2.0f + kPanelMargin;
+    constexpr float kHalf = kPanelHeight / 2.0f;  // the rows are placed from the panel's middle
+    PopupFrame frame = BeginPopup(root, "PauseMenu", {860.0f, kPanelHeight}, "PAUSED", kDim);
     GameObject* panel = frame.panel;
-    Engine::Button* resume = MakeButton(shapes, panel, "ResumeButton", kCentre, {0.0f, 270.0f},
-                                        {660.0f, 160.0f}, kGreen, "RESUME", 70.0f);
-    Engine::Button* retry = MakeButton(shapes, panel, "RetryButton", kCentre, {0.0f, 80.0f}, {660.0f, 160.0f},
-                                       kBlue, "RETRY", 70.0f);
-    Engine::Button* home = MakeButton(shapes, panel, "HomeButton", kCentre, {0.0f, -110.0f}, {660.0f, 160.0f},
-                                      kSlate, "HOME", 70.0f);
+    Engine::Button* resume =
+        MakeButton(shapes, panel, "ResumeButton", kCentre, {0.0f, kHalf - kButtonRows[0]}, {660.0f, 160.0f},
+                   kGreen, "RESUME", 70.0f);
+    Engine::Button* retry = MakeButton(shapes, panel, "RetryButton", kCentre, {0.0f, kHalf - kButtonRows[1]},
+                                       {660.0f, 160.0f}, kBlue, "RETRY", 70.0f);
+    Engine::Button* home = MakeButton(shapes, panel, "HomeButton", kCentre, {0.0f, kHalf - kButtonRows[2]},
+                                      {660.0f, 160.0f}, kSlate, "HOME", 70.0f);
     Engine::Image* soundIcon = nullptr;
     Engine::Image* themeIcon = nullptr;
     Engine::Image* hapticIcon = nullptr;
-    Engine::Button* sound = SwitchButton(shapes, panel, "SoundButton", {-230.0f, -365.0f}, 200.0f, kSlate,
-                                         "SOUND", &soundIcon, SwitchGlyph::Kind::Sound);
-    Engine::Button* theme =
-        SwitchButton(shapes, panel, "ThemeButton", {0.0f, -365.0f}, 200.0f, kPurple, "THEME", &themeIcon);
-    Engine::Button* haptic = SwitchButton(shapes, panel, "HapticButton", {230.0f, -365.0f}, 200.0f, kSlate,
-                                          "HAPTICS", &hapticIcon, SwitchGlyph::Kind::Haptic);
+    Engine::Button* sound = SwitchButton(shapes, panel, "SoundButton", {-230.0f, kHalf - kSwitchRow},
+                                         kSwitchSize, kSlate, "SOUND", &soundIcon, SwitchGlyph::Kind::Sound);
+    Engine::Button* theme = SwitchButton(shapes, panel, "ThemeButton", {0.0f, kHalf - kSwitchRow},
+                                         kSwitchSize, kPurple, "THEME", &themeIcon);
+    Engine::Button* haptic =
+        SwitchButton(shapes, panel, "HapticButton", {230.0f, kHalf - kSwitchRow}, kSwitchSize, kSlate,
+                     "HAPTICS", &hapticIcon, SwitchGlyph::Kind::Haptic);
 
     auto* menu = frame.menu->AddComponent<PauseMenu>();
     menu->backgroundImage = frame.backdrop;

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -192,60 +197,105 @@ TEST_F(ScreensScreenshotTest, SettingsAndCreditsShowOverTheMainMenu) {
 // The settings panel fits its rows: read from the picture, the white panel reaches from its top
 // edge to a margin below the last row ("contact us"), that margin being the one above the title,
 // and every row, the close control included, lies whole inside it.
-TEST_F(ScreensScreenshotTest, TheSettingsPanelEndsItsMarginBelowTheLastRow) {
-    manager()->Present<SettingsMenu>(false);
-    game.Step(kTransitionFrames);
-    const SdlTest::Picture shot = Shot("settings-panel.png");
-    ASSERT_TRUE(shot.valid());
-    SettingsMenu& settings = Menu<SettingsMenu>();
-    Engine::Transform* panel = settings.supportButton->transform()->parent();
-    ASSERT_NE(panel, nullptr);
-    const Engine::RichLabel* title = nullptr;
-    for (int i = 0; i < panel->childCount(); ++i) {
-        if (panel->GetChild(i)->gameObject()->name() == "Title") {
-            title = panel->GetChild(i)->gameObject()->GetComponent<Engine::RichLabel>();
+// A popup's panel keeps the same margin above its title and below its last row, and every row is
+// drawn whole inside it.
+TEST_F(ScreensScreenshotTest, APopupPanelEndsItsMarginBelowItsLastRow) {
+    struct Case {
+        const char* name;
+        std::function<bool()> present;
+        std::function<std::vector<std::pair<const char*, const Engine::Button*>>()>
+            rows;  // the last row first
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"settings",
+         [this] {
+             manager()->Present<SettingsMenu>(false);
+             return true;
+         },
+         [this] {
+             SettingsMenu& m = Menu<SettingsMenu>();
+             return std::vector<std::pair<const char*, const Engine::Button*>>{
+                 {"contact us", m.supportButton.Get()},
+                 {"sound", m.soundButton.Get()},
+                 {"haptics", m.hapticButton.Get()},
+                 {"privacy", m.privacyPolicyButton.Get()},
+                 {"close", m.closeButton.Get()}};
+         },
+         [this] { manager()->Close<SettingsMenu>(); }},
+        {"pause",
+         [this] {
+             if (!StartGame()) {
+                 return false;
+             }
+             manager()->Present<PauseMenu>(false);
+             return true;
+         },
+         [this] {
+             PauseMenu& m = Menu<PauseMenu>();
+             return std::vector<std::pair<const char*, const Engine::Button*>>{
+                 {"sound", m.soundButton.Get()},    {"theme", m.themeButton.Get()},
+                 {"haptics", m.hapticButton.Get()}, {"resume", m.resumeButton.Get()},
+                 {"retry", m.retryButton.Get()},    {"home", m.homeButton.Get()}};
+         },
+         [this] { manager()->Close<PauseMenu>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.present());
+        game.Step(kTransitionFrames);
+        const SdlTest::Picture shot = Shot(std::string(c.name) + "-panel.png");
+        ASSERT_TRUE(shot.valid());
+        const auto rows = c.rows();
+        const Engine::Button* last = rows.front().second;
+        Engine::Transform* panel = last->transform()->parent();
+        ASSERT_NE(panel, nullptr);
+        const Engine::RichLabel* title = nullptr;
+        for (int i = 0; i < panel->childCount(); ++i) {
+            if (panel->GetChild(i)->gameObject()->name() == "Title") {
+                title = panel->GetChild(i)->gameObject()->GetComponent<Engine::RichLabel>();
+            }
         }
-    }
-    ASSERT_NE(title, nullptr);
-    const Box support = ScreenBox(*settings.supportButton);
-    const Box heading = ScreenBox(*title);
+        ASSERT_NE(title, nullptr);
+        const Box lastRow = ScreenBox(*last);
+        const Box heading = ScreenBox(*title);
+        float left = lastRow.xMin;
+        for (const auto& row : rows) {
+            left = std::min(left, ScreenBox(*row.second).xMin);
+        }
 
-    // The panel's paper along a column between its left edge and the rows, from the screen's middle
-    // up and down as far as it stays white.
-    const auto paper = [&](float y) {
-        return Near(shot.At(support.xMin - 40.0f, y), Color32(255, 255, 255), 2);
-    };
-    const float middle = (support.yMax + heading.yMin) / 2.0f;
-    ASSERT_TRUE(paper(middle)) << "no panel at the middle of the screen";
-    float bottom = middle;
-    while (bottom > 0.0f && paper(bottom - 1.0f)) {
-        bottom -= 1.0f;
-    }
-    float top = middle;
-    while (top < 1920.0f && paper(top + 1.0f)) {
-        top += 1.0f;
-    }
-    const float margin = top - heading.yMax;
-    EXPECT_NEAR(margin, 40.0f, 3.0f) << "the margin above the title";
-    EXPECT_NEAR(support.yMin - bottom, margin, 3.0f)
-        << "the panel's bottom edge at " << bottom << ", the last row's bottom at " << support.yMin;
+        // The panel's paper along a column between its left edge and the rows, from the screen's
+        // middle up and down as far as it stays white.
+        const auto paper = [&](float y) { return Near(shot.At(left - 40.0f, y), Color32(255, 255, 255), 2); };
+        const float middle = (lastRow.yMax + heading.yMin) / 2.0f;
+        ASSERT_TRUE(paper(middle)) << "no panel at the middle of the screen";
+        float bottom = middle;
+        while (bottom > 0.0f && paper(bottom - 1.0f)) {
+            bottom -= 1.0f;
+        }
+        float top = middle;
+        while (top < 1920.0f && paper(top + 1.0f)) {
+            top += 1.0f;
+        }
+        const float margin = top - heading.yMax;
+        EXPECT_NEAR(margin, 40.0f, 3.0f) << "the margin above the title";
+        EXPECT_NEAR(lastRow.yMin - bottom, margin, 3.0f)
+            << "the panel's bottom edge at " << bottom << ", the last row's bottom at " << lastRow.yMin;
 
-    const std::pair<const char*, const Engine::Button*> rows[] = {
-        {"sound", settings.soundButton.Get()},           {"haptics", settings.hapticButton.Get()},
-        {"privacy", settings.privacyPolicyButton.Get()}, {"contact us", settings.supportButton.Get()},
-        {"close", settings.closeButton.Get()},
-    };
-    for (const auto& [what, button] : rows) {
-        SCOPED_TRACE(what);
-        const Box box = ScreenBox(*button);
-        EXPECT_GE(box.yMin, bottom);
-        EXPECT_LE(box.yMax, top + 1.0f);
-        // Drawn whole: its own colour just inside its lowest and highest rows, in its middle column
-        // (clear of the rounded corners, above and below the caption).
-        const Color32 colour = Color32(button->GetComponent<Engine::Image>()->color());
-        const float x = (box.xMin + box.xMax) / 2.0f;
-        ExpectPixel(shot, x, box.yMin + 3.0f, colour, "the row's bottom");
-        ExpectPixel(shot, x, box.yMax - 3.0f, colour, "the row's top");
+        for (const auto& [what, button] : rows) {
+            SCOPED_TRACE(what);
+            const Box box = ScreenBox(*button);
+            EXPECT_GE(box.yMin, bottom);
+            EXPECT_LE(box.yMax, top + 1.0f);
+            // Drawn whole: its own colour just inside its lowest and highest rows, in its middle
+            // column (clear of the rounded corners, above and below the caption).
+            const Color32 colour = Color32(button->GetComponent<Engine::Image>()->color());
+            const float x = (box.xMin + box.xMax) / 2.0f;
+            ExpectPixel(shot, x, box.yMin + 3.0f, colour, "the row's bottom");
+            ExpectPixel(shot, x, box.yMax - 3.0f, colour, "the row's top");
+        }
+        c.close();
+        game.Step(kTransitionFrames);
     }
 }
 
