@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -51,6 +52,25 @@ public:
 private:
     Engine::Sdl::SurfacePtr surface_;
 };
+
+// A copy of a screenshot in TESSARA_SHOTS_DIR, when it is set, to be looked at after the run.
+inline void KeepShot(const std::filesystem::path& shot) {
+    if (const char* keep = std::getenv("TESSARA_SHOTS_DIR")) {
+        std::error_code ignored;
+        std::filesystem::create_directories(keep, ignored);
+        std::filesystem::copy_file(shot, std::filesystem::path(keep) / shot.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+}
+
+// The window's picture now: written to dir/name (kept as KeepShot says) and read back.
+inline Picture Capture(Engine::Sdl::SdlPlatform& platform, const std::filesystem::path& dir,
+                       const std::string& name) {
+    const std::filesystem::path file = dir / name;
+    EXPECT_TRUE(platform.screenshots().Capture(file));
+    KeepShot(file);
+    return Picture(file);
+}
 
 // The pixels of a picture that match, in screen pixels (y up): how many, where, and the longest
 // count on one row.

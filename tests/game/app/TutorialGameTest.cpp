@@ -45,7 +45,8 @@ protected:
         game.db().SetString("tutorial", "enabled", true);
         Prepare();
         ASSERT_TRUE(game.PlayFromMainMenu());
-        ASSERT_TRUE(game.StepUntil([this] { return Ready(); }, 240)) << "the tutorial game did not come up";
+        ASSERT_TRUE(game.StepUntil([this] { return game.InGameWithViews(); }, 240))
+            << "the tutorial game did not come up";
         panel = TutorialPanel::Instance();
         ASSERT_NE(panel, nullptr);
     }
@@ -55,20 +56,6 @@ protected:
 
     GameContext& context() { return game.contexts().game(); }
     int moves() { return context().gameSession().data->movesCount; }
-    // The board and the tray's views are there, the in-game screen has appeared and nothing is held.
-    bool Ready() {
-        GameContext& g = context();
-        if (!g.boardEntity() || !g.pieceTrayEntity() || !g.hasGameSession()) {
-            return false;
-        }
-        for (GameEntity* piece : g.GetEntities(GameMatcher::Piece())) {
-            if (!piece->hasView()) {
-                return false;
-            }
-        }
-        Engine::GameObject* menu = game.FindObject("InGameMenu");
-        return menu && menu->activeInHierarchy() && !game.FindObject("MainMenu")->activeSelf();
-    }
     GameEntity* Slot(int i) { return context().pieceTrayEntity()->grid().array(i, 0).Get(); }
     GameEntity* TileAt(int x, int y) {
         for (GameEntity* e : context().GetEntities(GameMatcher::Tile())) {

@@ -63,7 +63,8 @@ protected:
         settings.offscreen = true;
         ASSERT_TRUE(platform.Open(game.player(), settings));
         ASSERT_TRUE(game.PlayFromMainMenu());
-        ASSERT_TRUE(game.StepUntil([this] { return Ready(); }, 240)) << "the tutorial game did not come up";
+        ASSERT_TRUE(game.StepUntil([this] { return game.InGameWithViews(); }, 240))
+            << "the tutorial game did not come up";
         // The pieces' flight into the tray.
         game.Step(90);
         panel = TutorialPanel::Instance();
@@ -76,31 +77,9 @@ protected:
     }
     void TearDown() override { platform.Close(); }
 
-    bool Ready() {
-        GameContext& g = game.contexts().game();
-        if (!g.boardEntity() || !g.pieceTrayEntity() || !g.hasGameSession()) {
-            return false;
-        }
-        for (GameEntity* piece : g.GetEntities(GameMatcher::Piece())) {
-            if (!piece->hasView()) {
-                return false;
-            }
-        }
-        Engine::GameObject* menu = game.FindObject("InGameMenu");
-        return menu && menu->activeInHierarchy() && !game.FindObject("MainMenu")->activeSelf();
-    }
-
     SdlTest::Picture Shot(const std::string& name) {
         game.Step();
-        const std::filesystem::path file = dir.Path() / name;
-        EXPECT_TRUE(platform.screenshots().Capture(file));
-        if (const char* keep = std::getenv("TESSARA_SHOTS_DIR")) {
-            std::error_code ignored;
-            std::filesystem::create_directories(keep, ignored);
-            std::filesystem::copy_file(file, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        return SdlTest::Picture(file);
+        return SdlTest::Capture(platform, dir.Path(), name);
     }
 
     std::string Named(const char* what) const {

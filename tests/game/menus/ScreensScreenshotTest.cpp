@@ -56,17 +56,7 @@ protected:
         ScreensFixture::TearDown();
     }
 
-    SdlTest::Picture Shot(const std::string& name) {
-        const std::filesystem::path file = dir.Path() / name;
-        EXPECT_TRUE(platform.screenshots().Capture(file));
-        if (const char* keep = std::getenv("TESSARA_SHOTS_DIR")) {
-            std::error_code ignored;
-            std::filesystem::create_directories(keep, ignored);
-            std::filesystem::copy_file(file, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        return SdlTest::Picture(file);
-    }
+    SdlTest::Picture Shot(const std::string& name) { return SdlTest::Capture(platform, dir.Path(), name); }
     template <class T>
     T& Menu() {
         return *manager()->Get<T>();

@@ -12,6 +12,8 @@
 #include "game/app/Settings/ServiceSettings.h"
 #include "game/data/GameData.h"
 #include "game/menus/MenuSystem/MenuManager.h"
+#include "game/model/Game/GameContext.h"
+#include "game/model/Game/GameEntity.h"
 #include "tests/game/support/MainMenuPlayButton.h"
 
 namespace GameTestSupport {
@@ -69,6 +71,21 @@ bool GameHarness::BootAndStart(int maxFrames) {
 bool GameHarness::started() const {
     const Main* main = main_.Get();
     return main && main->gameController() != nullptr;
+}
+
+bool GameHarness::InGameWithViews() {
+    GameContext& g = contexts().game();
+    if (!g.boardEntity() || !g.pieceTrayEntity() || !g.hasGameSession()) {
+        return false;
+    }
+    for (GameEntity* piece : g.GetEntities(GameMatcher::Piece())) {
+        if (!piece->hasView()) {
+            return false;
+        }
+    }
+    Engine::GameObject* menu = FindObject("InGameMenu");
+    Engine::GameObject* mainMenu = FindObject("MainMenu");
+    return menu && menu->activeInHierarchy() && mainMenu && !mainMenu->activeSelf();
 }
 
 bool GameHarness::PlayFromMainMenu(int maxFrames) {

@@ -64,6 +64,9 @@ public:
     // Steps until the start-up's main menu has appeared (its Play button takes presses), at most
     // maxFrames frames, then presses it; whether the menu came.
     [[nodiscard]] bool PlayFromMainMenu(int maxFrames = 60);
+    // Whether a game is up on screen: board, tray and session made, every piece with its view, the
+    // in-game screen shown and the main menu gone.
+    bool InGameWithViews();
 
     // Steps frames of 1/60 s.
     void Step(int frames = 1);
