@@ -14,7 +14,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "base/OrderedMap.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
 #include "bench/LoopbackBench.h"
@@ -27,7 +26,6 @@
 #include "framework/abtest/ABTestServiceConsts.h"
 #include "framework/abtest/CorvaneABTestApiAdapter.h"
 #include "framework/analytics/AnalyticsService.h"
-#include "framework/analytics/IAnalyticsAdapter.h"
 #include "framework/core/Context/Context.h"
 #include "framework/core/Json/JsonExtensions.h"
 #include "framework/core/Net/Rest/RestAdapterData.h"
@@ -35,6 +33,7 @@
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/framework/abtest/ProviderAdapter.h"
 #include "tests/framework/compliance/FakeTrackingCompliance.h"
 
 namespace {
@@ -119,34 +118,7 @@ public:
     bool IsFirstInstall() override { return true; }
 };
 
-// An analytics back end that keeps the payload providers it is given.
-class ProviderAdapter final : public Analytics::IAnalyticsAdapter {
-public:
-    ::Base::OrderedMap<std::string, ConfigProvider> providers;
-
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    void SetService(Analytics::IAnalyticsService*) override {}
-    Analytics::IAnalyticsService* GetService() override { return nullptr; }
-    ::Base::Value CreateServerRevenueEvent(int, const Analytics::AnalyticsTextMap*) override { return {}; }
-    void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
-    void TrackEvent(const std::string&, const Analytics::AnalyticsTextMap*) override {}
-    void AddConfigFromContext(const std::string& key, ConfigProvider provider) override {
-        providers.insert_or_assign(key, std::move(provider));
-    }
-    void RemoveConfigFromContext(const std::string& key) override { providers.erase(key); }
-    void Start() override {}
-    void Awake() override {}
-    void Destroy() override {}
-    bool IsReady() override { return true; }
-    std::string GetImplementationId() override { return "bench"; }
-    void DestroyAnalyticsData() override {}
-    void Enable(bool) override {}
-};
+using ABTestTests::ProviderAdapter;
 
 template <class S, class I, class C>
 void InjectOne(S& service, const std::shared_ptr<C>& instance) {

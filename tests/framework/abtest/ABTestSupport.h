@@ -36,6 +36,7 @@
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/framework/abtest/ProviderAdapter.h"
 #include "tests/framework/compliance/FakeTrackingCompliance.h"
 
 namespace ABTestTests {
@@ -91,36 +92,15 @@ struct Tracked {
 };
 
 // An analytics back end that records events and the payload additions in force.
-class RecordingAnalyticsAdapter final : public Analytics::IAnalyticsAdapter {
+class RecordingAnalyticsAdapter final : public ProviderAdapter {
 public:
-    ::Base::OrderedMap<std::string, ConfigProvider> providers;
     std::vector<Tracked> events;
 
-    void AddOnSessionEnding(const SessionListener&) override {}
-    void RemoveOnSessionEnding(const SessionListener&) override {}
-    void AddOnSessionEnded(const SessionListener&) override {}
-    void RemoveOnSessionEnded(const SessionListener&) override {}
-    void AddOnSessionCreated(const SessionListener&) override {}
-    void RemoveOnSessionCreated(const SessionListener&) override {}
-    void SetService(Analytics::IAnalyticsService* service) override { service_ = service; }
-    Analytics::IAnalyticsService* GetService() override { return service_; }
-    ::Base::Value CreateServerRevenueEvent(int, const Analytics::AnalyticsTextMap*) override { return {}; }
-    void TrackRevenue(int, const Analytics::AnalyticsTextMap*) override {}
     void TrackEvent(const std::string& eventName, const Analytics::AnalyticsTextMap* eventData) override {
         Tracked tracked{eventName, eventData ? *eventData : Analytics::AnalyticsTextMap(), Additions()};
         events.push_back(std::move(tracked));
     }
-    void AddConfigFromContext(const std::string& key, ConfigProvider provider) override {
-        providers.insert_or_assign(key, std::move(provider));
-    }
-    void RemoveConfigFromContext(const std::string& key) override { providers.erase(key); }
-    void Start() override {}
-    void Awake() override {}
-    void Destroy() override {}
-    bool IsReady() override { return true; }
     std::string GetImplementationId() override { return "recording"; }
-    void DestroyAnalyticsData() override {}
-    void Enable(bool) override {}
 
     // The additions as one record would carry them now.
     std::vector<std::pair<std::string, std::optional<std::string>>> Additions() const {
@@ -130,9 +110,6 @@ public:
         }
         return out;
     }
-
-private:
-    Analytics::IAnalyticsService* service_ = nullptr;
 };
 
 class FakeUser final : public AbstractService, public Corvane::Framework::Services::User::IUserService {
