@@ -3,10 +3,7 @@
 // A registrable compliance service whose consent answers the case sets, for the ad tests and
 // benchmarks (no test framework needed).
 
-#include <algorithm>
-#include <cstddef>
-#include <vector>
-
+#include "framework/compliance/Core/Compliance/HandlerList.h"
 #include "framework/core/Services/Base/AbstractService.h"
 #include "framework/interfaces/Services/Compliance/IComplianceService.h"
 
@@ -14,37 +11,13 @@ namespace AdsTest {
 
 namespace Compliance = Corvane::Framework::Services::Compliance;
 
-// Handlers with the add/remove-by-identity rules of the service interfaces.
-template <class H>
-class Handlers {
-public:
-    void Add(const H& h) { list_.push_back(h); }
-    void Remove(const H& h) {
-        auto it = std::find(list_.begin(), list_.end(), h);
-        if (it != list_.end()) {
-            list_.erase(it);
-        }
-    }
-    template <class... A>
-    void Raise(A&&... args) const {
-        auto snapshot = list_;
-        for (const H& h : snapshot) {
-            h(args...);
-        }
-    }
-    std::size_t Count() const { return list_.size(); }
-
-private:
-    std::vector<H> list_;
-};
-
 class FakeComplianceService final : public Corvane::Framework::Core::Services::Base::AbstractService,
                                     public Compliance::IComplianceService {
 public:
     Compliance::ConsentStatus ccpa = Compliance::ConsentStatus::NoResponse;
     Compliance::ConsentStatus gdpr = Compliance::ConsentStatus::NoResponse;
-    Handlers<ComplianceEventHandler> ccpaChanged;
-    Handlers<ComplianceEventHandler> gdprChanged;
+    Corvane::Framework::Core::Compliance::HandlerList<ComplianceEventHandler> ccpaChanged;
+    Corvane::Framework::Core::Compliance::HandlerList<ComplianceEventHandler> gdprChanged;
 
     // Stores a new CCPA status and raises the change.
     void ChangeCCPA(Compliance::ConsentStatus status) {
