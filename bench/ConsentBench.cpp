@@ -260,56 +260,34 @@ void BM_ConsentSignedPosts16InFlight(benchmark::State& state) {
     }
     const auto config = std::filesystem::temp_directory_path() /
                         ("tessara-bench-consent-" + std::to_string(::getpid()) + ".cfg");
-
-    double clientSeconds = 0;
-    double curlSeconds = 0;
-    long long frames = 0;
-    int failures = 0;
+    Bench::WriteCurlPostConfig(config, server.Origin() + "/v2/consent/accept", bodies, true);
     {
         Engine::Player player;
-        for (auto _ : state) {
-            auto backend = std::make_shared<Engine::WebCurlBackend>();
-            Engine::WebBackend::Install(backend);
-            CorvaneComplianceAdapter adapter;
-            player.Step(1.0f / 60.0f);  // the scene hub exists before the baseline
-            const Bench::ClientRun run = Bench::KeepInFlight(
-                kRequests, kInFlight,
-                [&](int i, auto done) {
-                    adapter.AcceptConsent(
-                        requests[static_cast<std::size_t>(i)],
-                        [done](const auto&, const std::string&) { done(true); },
-                        [done](const auto&, const std::string&) { done(false); });
-                },
-                [&] { player.Step(1.0f / 60.0f); });
-            Engine::WebBackend::Install(nullptr);
-            Bench::WriteCurlPostConfig(config, server.Origin() + "/v2/consent/accept", bodies, true);
-            const double tool = Bench::RunCurlConfig(config, kInFlight);
-            if (tool < 0) {
-                state.SkipWithError("the curl tool did not run");
-                break;
-            }
-            failures += kRequests - run.ok;
-            clientSeconds += run.seconds;
-            curlSeconds += tool;
-            frames += run.steps;
-            state.SetIterationTime(run.seconds);
-        }
+        Bench::CompareWithCurlTool(
+            state, kRequests,
+            {"consent: signed POSTs, 16 in flight", "client_req_per_s", "frames_per_req",
+             Bench::Target::AtLeast(0.5)},
+            [&] {
+                auto backend = std::make_shared<Engine::WebCurlBackend>();
+                Engine::WebBackend::Install(backend);
+                CorvaneComplianceAdapter adapter;
+                player.Step(1.0f / 60.0f);  // the scene hub exists before the baseline
+                const Bench::ClientRun run = Bench::KeepInFlight(
+                    kRequests, kInFlight,
+                    [&](int i, auto done) {
+                        adapter.AcceptConsent(
+                            requests[static_cast<std::size_t>(i)],
+                            [done](const auto&, const std::string&) { done(true); },
+                            [done](const auto&, const std::string&) { done(false); });
+                    },
+                    [&] { player.Step(1.0f / 60.0f); });
+                Engine::WebBackend::Install(nullptr);
+                return run;
+            },
+            [&] { return Bench::RunCurlConfig(config, kInFlight); });
     }
     std::filesystem::remove(config);
-    if (state.iterations() == 0 || clientSeconds <= 0 || curlSeconds <= 0) {
-        return;
-    }
-    const double n = static_cast<double>(state.iterations()) * kRequests;
-    const double clientRps = n / clientSeconds;
-    const double curlRps = n / curlSeconds;
-    state.counters["client_req_per_s"] = clientRps;
-    state.counters["curl_tool_req_per_s"] = curlRps;
-    state.counters["ratio"] = clientRps / curlRps;
-    state.counters["frames_per_req"] = static_cast<double>(frames) / n;
-    state.counters["failed"] = failures;
     state.counters["refused_by_server"] = server.Refused();
-    Bench::Report({"consent: signed POSTs, 16 in flight", clientRps, "req/s", Bench::Target::Any(),
-                   "curl tool", clientRps / curlRps, Bench::Target::AtLeast(0.5)});
 }
 BENCHMARK(BM_ConsentSignedPosts16InFlight)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

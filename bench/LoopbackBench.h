@@ -493,23 +493,21 @@ ClientRun KeepInFlight(int requests, int inFlight, Send&& send, Step&& step) {
 // The counters a client's figures go under beside the tool's, and the name of its figure in the
 // summary.
 struct ClientCounters {
-    const char* figure;             // e.g. "web: driver GETs, 64 in flight"
-    const char* requestsPerSecond;  // e.g. "driver_req_per_s"
-    const char* stepsPerRequest;    // e.g. "polls_per_req"
+    const char* figure;                  // e.g. "web: driver GETs, 64 in flight"
+    const char* requestsPerSecond;       // e.g. "driver_req_per_s"
+    const char* stepsPerRequest;         // e.g. "polls_per_req"
+    Target ratioTarget = Target::Any();  // of the client's rate over the tool's
 };
 
 // Each iteration runs the client once (runClient() gives its ClientRun over the given number of
-// requests, inFlight at a time), then the curl tool over the same URLs; the iteration's manual time
-// is the client's. The tool's config file is a temporary named after configName and the process,
-// removed at the end. Counters: the client's requests per second, curl_tool_req_per_s, ratio
-// (client / tool), the client's steps per request, bytes_per_in_flight (the largest of the runs)
-// and failed (requests not answered 200, over all runs); the requests per second and the ratio
-// also go into the summary under the figure's name.
-inline void CompareWithCurlTool(benchmark::State& state, const TinyServer& server, int requests, int inFlight,
-                                const std::string& configName, const ClientCounters& counters,
-                                const std::function<ClientRun()>& runClient) {
-    const auto config =
-        std::filesystem::temp_directory_path() / (configName + "-" + std::to_string(::getpid()) + ".cfg");
+// requests), then the curl tool over the same requests (runTool() gives its seconds, negative when
+// it did not run); the iteration's manual time is the client's. Counters: the client's requests
+// per second, curl_tool_req_per_s, ratio (client / tool), the client's steps per request,
+// bytes_per_in_flight (the largest of the runs) and failed (requests not answered 200, over all
+// runs); the requests per second and the ratio also go into the summary under the figure's name.
+inline void CompareWithCurlTool(benchmark::State& state, int requests, const ClientCounters& counters,
+                                const std::function<ClientRun()>& runClient,
+                                const std::function<double()>& runTool) {
     double clientSeconds = 0;
     double curlSeconds = 0;
     long long steps = 0;
@@ -517,7 +515,7 @@ inline void CompareWithCurlTool(benchmark::State& state, const TinyServer& serve
     int failures = 0;
     for (auto _ : state) {
         ClientRun run = runClient();
-        double tool = RunCurlTool(server, requests, inFlight, config);
+        double tool = runTool();
         if (tool < 0) {
             state.SkipWithError("the curl tool did not run");
             break;
@@ -529,8 +527,7 @@ inline void CompareWithCurlTool(benchmark::State& state, const TinyServer& serve
         bytesPerInFlight = std::max(bytesPerInFlight, run.bytesPerInFlight);
         state.SetIterationTime(run.seconds);
     }
-    std::filesystem::remove(config);
-    if (state.iterations() == 0 || clientSeconds <= 0) {
+    if (state.iterations() == 0 || clientSeconds <= 0 || curlSeconds <= 0) {
         return;
     }
     const double n = static_cast<double>(state.iterations()) * requests;
@@ -543,7 +540,19 @@ inline void CompareWithCurlTool(benchmark::State& state, const TinyServer& serve
     state.counters["bytes_per_in_flight"] = bytesPerInFlight;
     state.counters["failed"] = failures;
     Report({counters.figure, clientRps, "req/s", Target::Any(), "curl tool", clientRps / curlRps,
-            Target::Any()});
+            counters.ratioTarget});
+}
+
+// The same over GETs of the server's URLs 0 .. requests-1, inFlight at a time on both sides. The
+// tool's config file is a temporary named after configName and the process, removed at the end.
+inline void CompareWithCurlTool(benchmark::State& state, const TinyServer& server, int requests, int inFlight,
+                                const std::string& configName, const ClientCounters& counters,
+                                const std::function<ClientRun()>& runClient) {
+    const auto config =
+        std::filesystem::temp_directory_path() / (configName + "-" + std::to_string(::getpid()) + ".cfg");
+    CompareWithCurlTool(state, requests, counters, runClient,
+                        [&] { return RunCurlTool(server, requests, inFlight, config); });
+    std::filesystem::remove(config);
 }
 
 }  // namespace Bench
