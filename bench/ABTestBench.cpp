@@ -1,28 +1,22 @@
 // The A/B test service: reading and writing a test instance with a 2 KB variant, the cost of the
 // two analytics tags per record, and the main thread's own work in a register, notify and
 // success flow against a loopback back end (the two exchanges through the REST layer left out).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <stdexcept>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
-#include "base/OrderedMap.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
+#include "bench/LoopbackBench.h"
 #include "engine/Player.h"
 #include "engine/PreferenceStore.h"
 #include "engine/WebBackend.h"
@@ -39,8 +33,8 @@
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/framework/abtest/ProviderAdapter.h"
 #include "tests/framework/compliance/FakeTrackingCompliance.h"
-#include "tests/support/SilentAnalyticsAdapter.h"
 
 namespace {
 
@@ -124,18 +118,7 @@ public:
     bool IsFirstInstall() override { return true; }
 };
 
-// An analytics back end that keeps the payload providers it is given.
-class ProviderAdapter final : public TestSupport::SilentAnalyticsAdapter {
-public:
-    ::Base::OrderedMap<std::string, ConfigProvider> providers;
-
-    void AddConfigFromContext(const std::string& key, ConfigProvider provider) override {
-        providers.insert_or_assign(key, std::move(provider));
-    }
-    void RemoveConfigFromContext(const std::string& key) override { providers.erase(key); }
-    bool IsReady() override { return true; }
-    std::string GetImplementationId() override { return "bench"; }
-};
+using ABTestTests::ProviderAdapter;
 
 template <class S, class I, class C>
 void InjectOne(S& service, const std::shared_ptr<C>& instance) {
@@ -257,98 +240,16 @@ BENCHMARK(BM_ABTest_TagsPerRecord)->Iterations(100);
 // a notify call with its confirmation.
 class ABServer {
 public:
-    ABServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof(addr);
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-            ::listen(listen_, 64) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-            throw std::runtime_error("bench server: cannot listen on 127.0.0.1");
-        }
-        port_ = ntohs(addr.sin_port);
-        offer_ = Answer(Offer("ASSIGNED"));
-        confirm_ = Answer(R"({"status":"ok","testKey":"bench-test","testInstanceStatus":"ACCEPTED"})");
-        acceptor_ = std::thread([this] { Accept(); });
-    }
-    ~ABServer() {
-        stopping_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        ::close(listen_);
-        acceptor_.join();
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (int fd : fds_) {
-            ::shutdown(fd, SHUT_RDWR);
-        }
-        for (std::thread& t : workers_) {
-            t.join();
-        }
-        for (int fd : fds_) {
-            ::close(fd);
-        }
-    }
-    ABServer(const ABServer&) = delete;
-    ABServer& operator=(const ABServer&) = delete;
-
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Url() const { return server_.Origin(); }
 
 private:
-    static std::string Answer(const std::string& body) {
-        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n\r\n" + body;
-    }
-    void Accept() {
-        while (!stopping_) {
-            const int fd = ::accept(listen_, nullptr, nullptr);
-            if (fd < 0) {
-                return;
-            }
-            std::lock_guard<std::mutex> lock(mutex_);
-            fds_.push_back(fd);
-            workers_.emplace_back([this, fd] { Serve(fd); });
-        }
-    }
-    void Serve(int fd) {
-        std::string in;
-        char buffer[16384];
-        while (true) {
-            const std::size_t head = in.find("\r\n\r\n");
-            if (head != std::string::npos) {
-                std::size_t length = 0;
-                const std::size_t at = in.find("Content-Length:");
-                if (at != std::string::npos && at < head) {
-                    length = std::stoul(in.substr(at + 15));
-                }
-                if (in.size() >= head + 4 + length) {
-                    const std::string& answer = in.find("notify-status") < head ? confirm_ : offer_;
-                    if (::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) < 0) {
-                        return;
-                    }
-                    in.erase(0, head + 4 + length);
-                    continue;
-                }
-            }
-            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) {
-                return;
-            }
-            in.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-
-    int listen_ = -1;
-    int port_ = 0;
-    std::string offer_;
-    std::string confirm_;
-    std::atomic<bool> stopping_{false};
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::vector<int> fds_;
-    std::vector<std::thread> workers_;
+    const std::string offer_ = Bench::HttpAnswer("200 OK", "application/json", Offer("ASSIGNED"));
+    const std::string confirm_ =
+        Bench::HttpAnswer("200 OK", "application/json",
+                          R"({"status":"ok","testKey":"bench-test","testInstanceStatus":"ACCEPTED"})");
+    Bench::TinyServer server_{[this](const Bench::HttpRequest& request, std::string& answer) {
+        answer.assign(request.head.find("notify-status") != std::string_view::npos ? confirm_ : offer_);
+    }};
 };
 
 // The back end's API with the time spent inside its calls counted apart from the time spent in

@@ -32,11 +32,12 @@
 #include "framework/ads/Networks/SmaatoAndroid.h"
 #include "framework/ads/Networks/VungleAndroid.h"
 #include "framework/core/Context/Context.h"
-#include "framework/core/Services/Base/AbstractService.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
 #include "framework/interfaces/Services/Compliance/IComplianceService.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/framework/ads/FakeComplianceService.h"
+#include "tests/framework/ads/ProductionContext.h"
 
 namespace {
 
@@ -181,60 +182,6 @@ void BM_AdEventDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_AdEventDispatch);
 
-// A compliance service that never had a CCPA answer.
-class QuietComplianceService final : public Corvane::Framework::Core::Services::Base::AbstractService,
-                                     public Compliance::IComplianceService {
-public:
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddOnBootChecksCompleted(const ComplianceEventHandler&) override {}
-    void RemoveOnBootChecksCompleted(const ComplianceEventHandler&) override {}
-    void AddOnCCPAConsentChanged(const ComplianceEventHandler&) override {}
-    void RemoveOnCCPAConsentChanged(const ComplianceEventHandler&) override {}
-    void AddOnGDPRConsentChanged(const ComplianceEventHandler&) override {}
-    void RemoveOnGDPRConsentChanged(const ComplianceEventHandler&) override {}
-    void ShowPrivacyPolicySettings() override {}
-    void OverrideRollbackTimeScaleValue(float) override {}
-    Compliance::ConsentStatus GetCCPAConsentStatus() override {
-        return Compliance::ConsentStatus::NoResponse;
-    }
-    Compliance::ConsentStatus GetGDPRConsentStatus() override {
-        return Compliance::ConsentStatus::NoResponse;
-    }
-    bool IsGDPRApplies() override { return false; }
-    bool IsCCPADenied() override { return false; }
-    bool IsAnyComplianceApplies() override { return false; }
-    Compliance::ConsentStatus GetCurrentComplianceConsentStatus() override {
-        return Compliance::ConsentStatus::NoResponse;
-    }
-};
-
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
-        parts.push_back(text.substr(start, comma - start));
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
-// The ads context as the game's start-up fills it, with dummy values of the right forms.
-void FillProductionContext(Corvane::Framework::Core::Context::Context& context) {
-    Ads::AdsContext::Builder::Create(context)
-        .SetAdmob("ca-app-pub-0000000000000000~0000000000")
-        .SetAppLovin(std::string(85, 'K') + "-")
-        .SetFyber("123456")
-        .SetSmaato("1234567890")
-        .SetInMobi("0123456789abcdef0123456789abcdef")
-        .SetIronSource("0a1b2c3d")
-        .SetVungle("0123456789abcdef01234567")
-        .SetEngineAds("1234567")
-        .SetFacebook(SplitAtCommas("1000000000000001_2000000000000001,1000000000000001_2000000000000002,"
-                                   "1000000000000001_2000000000000003"));
-}
-
 std::size_t BuildElevenNetworks() {
     const auto f =
         Ads::AdsContext::Fetcher::Create(Corvane::Framework::Core::Context::Context::GetInstance());
@@ -265,7 +212,8 @@ void BM_ElevenNetworkConfigurations(benchmark::State& state) {
     using Corvane::Framework::Core::Services::Base::ServiceBatch;
     using Corvane::Framework::Core::Services::Base::ServiceLocator;
     ServiceBatch batch;
-    batch.Add<Compliance::IComplianceService>(std::make_shared<QuietComplianceService>())
+    // a compliance service that never had an answer
+    batch.Add<Compliance::IComplianceService>(std::make_shared<AdsTest::FakeComplianceService>())
         .Add<Corvane::Framework::Services::Persistence::IPersistencyService>(
             std::make_shared<Corvane::Framework::Services::Persistence::PersistencyService>(
                 std::vector<std::shared_ptr<
@@ -274,7 +222,7 @@ void BM_ElevenNetworkConfigurations(benchmark::State& state) {
         state.SkipWithError("the services did not load");
         return;
     }
-    FillProductionContext(Corvane::Framework::Core::Context::Context::GetInstance());
+    AdsTest::FillProductionContext(Corvane::Framework::Core::Context::Context::GetInstance());
     // The first build loads the CCPA listener; the ad service builds the list once per start.
     if (BuildElevenNetworks() != 8) {
         state.SkipWithError("the production context does not give eight configurations");

@@ -10,25 +10,19 @@
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <openssl/rand.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,6 +33,7 @@
 #include "base/Text.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
+#include "bench/LoopbackBench.h"
 #include "engine/Application.h"
 #include "engine/Player.h"
 #include "engine/Scene.h"
@@ -55,8 +50,6 @@
 #include "framework/analytics/Session.h"
 #include "framework/analytics/ZVAConfig.h"
 
-extern char** environ;
-
 namespace {
 
 namespace SDK = Corvane::Framework::Services::Analytics::SDK;
@@ -69,117 +62,13 @@ double Seconds(Clock::duration d) {
 
 // A keep-alive HTTP/1.1 server on 127.0.0.1 answering every request, whatever its body, with
 // 200 "ok": a thread per connection.
-class OkServer {
+class OkServer : public Bench::TinyServer {
 public:
-    OkServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof(addr);
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-            ::listen(listen_, 64) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-            throw std::runtime_error("bench server: cannot listen on 127.0.0.1");
-        }
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { Accept(); });
-    }
-    ~OkServer() {
-        stopping_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        ::close(listen_);
-        acceptor_.join();
-        std::vector<std::thread> workers;
-        {
-            std::lock_guard lock(mutex_);
-            for (int fd : open_) {
-                ::shutdown(fd, SHUT_RDWR);
-            }
-            workers.swap(workers_);
-        }
-        for (auto& t : workers) {
-            t.join();
-        }
-    }
-    OkServer(const OkServer&) = delete;
-    OkServer& operator=(const OkServer&) = delete;
-
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    long long Requests() const { return requests_.load(); }
-    long long Connections() const { return connections_.load(); }
-
-private:
-    void Accept() {
-        while (!stopping_) {
-            const int fd = ::accept(listen_, nullptr, nullptr);
-            if (fd < 0) {
-                continue;
-            }
-            int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-            ++connections_;
-            std::lock_guard lock(mutex_);
-            open_.push_back(fd);
-            workers_.emplace_back([this, fd] { Serve(fd); });
-        }
-    }
-    // The body length a request head announces.
-    static std::size_t ContentLength(std::string_view head) {
-        std::size_t at = 0;
-        while ((at = head.find("\r\n", at)) != std::string_view::npos) {
-            at += 2;
-            std::string_view line = head.substr(at, head.find("\r\n", at) - at);
-            const std::size_t colon = line.find(':');
-            if (colon != std::string_view::npos &&
-                Base::EqualsIgnoreCaseAscii(Base::TrimAscii(line.substr(0, colon)), "Content-Length")) {
-                return static_cast<std::size_t>(
-                    Base::ParseInt64(Base::TrimAscii(line.substr(colon + 1))).value_or(0));
-            }
-        }
-        return 0;
-    }
-    void Serve(int fd) {
-        static const char kAnswer[] =
-            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
-        std::string buffer;
-        char chunk[16384];
-        for (;;) {
-            const std::size_t headEnd = buffer.find("\r\n\r\n");
-            if (headEnd != std::string::npos) {
-                const std::size_t total =
-                    headEnd + 4 + ContentLength(std::string_view(buffer).substr(0, headEnd + 2));
-                if (buffer.size() >= total) {
-                    buffer.erase(0, total);
-                    ++requests_;
-                    if (::send(fd, kAnswer, sizeof(kAnswer) - 1, MSG_NOSIGNAL) < 0) {
-                        break;
-                    }
-                    continue;
-                }
-            }
-            const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-            if (n <= 0) {
-                break;
-            }
-            buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
-        std::lock_guard lock(mutex_);
-        open_.erase(std::remove(open_.begin(), open_.end(), fd), open_.end());
-    }
-
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<long long> requests_{0};
-    std::atomic<long long> connections_{0};
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::vector<int> open_;
-    std::vector<std::thread> workers_;
+    OkServer()
+        : TinyServer([](const Bench::HttpRequest&, std::string& answer) {
+              answer.assign("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok");
+          }) {}
+    std::string Url() const { return Origin() + "/"; }
 };
 
 // A port on 127.0.0.1 that nothing listens on at the time of the call.
@@ -331,47 +220,6 @@ private:
     long long frames_ = 0;
 };
 
-// Seconds the curl tool takes to post the bodies one at a time to the URL, or a negative value
-// when it cannot run. One invocation, so one connection, kept alive.
-double CurlPostsOneAtATime(const std::string& url, const std::vector<std::string>& bodies,
-                           const std::filesystem::path& config) {
-    {
-        std::ofstream out(config);
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            if (i > 0) {
-                out << "next\n";
-            }
-            std::string quoted;
-            for (char c : bodies[i]) {
-                if (c == '"' || c == '\\') {
-                    quoted.push_back('\\');
-                }
-                quoted.push_back(c);
-            }
-            out << "url = \"" << url << "\"\ndata-binary = \"" << quoted << "\"\noutput = \"/dev/null\"\n";
-        }
-    }
-    const std::string configArg = config.string();
-    std::vector<const char*> argv = {"curl", "--silent", "--config", configArg.c_str(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawnp(&pid, "curl", &quiet, nullptr, const_cast<char* const*>(argv.data()), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return Seconds(Clock::now() - start);
-}
-
 constexpr int kSequential = 10000;
 
 void BM_AnalyticsUpload10000OneAfterAnother(benchmark::State& state) {
@@ -418,7 +266,9 @@ void BM_AnalyticsUpload10000OneAfterAnother(benchmark::State& state) {
             break;
         }
         const long long connectionsBefore = server.Connections();
-        const double curl = CurlPostsOneAtATime(server.Url(), bodies, curlConfig);
+        // one invocation, so one connection, kept alive
+        Bench::WriteCurlPostConfig(curlConfig, server.Url(), bodies, false);
+        const double curl = Bench::RunCurlConfig(curlConfig, 0);
         if (curl < 0) {
             state.SkipWithError("the curl tool did not run");
             break;

@@ -40,6 +40,7 @@
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceService.h"
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/user/UserService.h"
+#include "tests/framework/compliance/FakeTrackingCompliance.h"
 #include "tests/support/SilentAnalyticsAdapter.h"
 
 namespace {
@@ -66,44 +67,13 @@ public:
 };
 
 // A core compliance service that reports ready as it starts and answers every query with yes.
-class BenchCompliance final : public Corvane::Framework::Core::Services::Base::AbstractService,
-                              public Corvane::Framework::Core::Compliance::IQNDLCoreComplianceService {
+class BenchCompliance final : public ComplianceTest::FakeTrackingCompliance {
 public:
-    void Awake() override {}
-    void Start() override {
-        for (const ServiceInitializedHandler& handler : initialized_) {
-            handler();
-        }
+    BenchCompliance() {
+        status = Status::Authorized;
+        trackingSupported = false;
     }
-    void Destroy() override {}
-    void AddOnServiceInitialized(const ServiceInitializedHandler& handler) override {
-        initialized_.push_back(handler);
-    }
-    void RemoveOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    std::shared_ptr<
-        Corvane::Framework::Core::Compliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
-    PersonalDataAccessService() override {
-        return nullptr;
-    }
-    bool Initialized() override { return true; }
-    bool IsAnalyticsMMPSDKLoadAuthorized() override { return true; }
-    bool IsIDFAAccessAuthorized() override { return true; }
-    bool IsAppleAppTrackingTransparencyOnBoardingDisplayedOnAppStartBefore() override { return false; }
-    bool IsAppleAppTrackingSupportedOnCurrentDevice() override { return false; }
-    void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController) override {}
-    void RequestUserConsentForAppleAppTrackingTransparency(OnboardingViewController) override {}
-    void OpenAppleAppTrackingTransparencyPreferencesInSettings() override {}
-    bool IsAppleAppTrackingTransparencyConsentAuthorized() override { return true; }
-    bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() override { return false; }
-    Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus
-    AppleAppTrackingTransparencyUserConsentStatus() override {
-        return Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus::Authorized;
-    }
-
-private:
-    std::vector<ServiceInitializedHandler> initialized_;
+    void Start() override { initialized.Raise(); }
 };
 
 // A back end that does nothing: what is left is the way to it.

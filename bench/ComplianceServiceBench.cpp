@@ -1,30 +1,23 @@
 // The compliance service's consent queries, which the ad, analytics and social services ask often.
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <time.h>
 
 #include <nlohmann/json.hpp>
 
-#include <atomic>
-#include <cstdlib>
-#include <stdexcept>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/Reset.h"
-#include "base/Text.h"
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
+#include "bench/LoopbackBench.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
@@ -47,6 +40,7 @@
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
 #include "framework/user/UserService.h"
+#include "tests/framework/compliance/FakeTrackingCompliance.h"
 #include "tests/support/SilentAnalyticsService.h"
 
 namespace {
@@ -67,36 +61,13 @@ public:
     void GetServerTimestamp(ServerTimestampCallback, ErrorCallback error) override { error(); }
 };
 
-class SilentCoreCompliance final : public AbstractService,
-                                   public Corvane::Framework::Core::Compliance::IQNDLCoreComplianceService {
-public:
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void RemoveOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    std::shared_ptr<
-        Corvane::Framework::Core::Compliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
-    PersonalDataAccessService() override {
-        return nullptr;
-    }
-    bool Initialized() override { return true; }
-    bool IsAnalyticsMMPSDKLoadAuthorized() override { return true; }
-    bool IsIDFAAccessAuthorized() override { return false; }
-    bool IsAppleAppTrackingTransparencyOnBoardingDisplayedOnAppStartBefore() override { return false; }
-    bool IsAppleAppTrackingSupportedOnCurrentDevice() override { return false; }
-    void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController) override {}
-    void RequestUserConsentForAppleAppTrackingTransparency(OnboardingViewController) override {}
-    void OpenAppleAppTrackingTransparencyPreferencesInSettings() override {}
-    bool IsAppleAppTrackingTransparencyConsentAuthorized() override { return false; }
-    bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() override { return false; }
-    Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus
-    AppleAppTrackingTransparencyUserConsentStatus() override {
-        return Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus::NotDetermined;
-    }
-};
+// A device without app-tracking support, no advertising id allowed.
+std::shared_ptr<ComplianceTest::FakeTrackingCompliance> SilentCoreCompliance() {
+    auto core = std::make_shared<ComplianceTest::FakeTrackingCompliance>();
+    core->idfaAuthorized = false;
+    core->trackingSupported = false;
+    return core;
+}
 
 // A booted service of a returning player in the EEA who granted consent, without a canvas and
 // offline (the boot makes no request).
@@ -115,8 +86,7 @@ struct Booted {
             .Add<Svc::User::IUserService>(std::make_shared<Svc::User::UserService>())
             .Add<Svc::Analytics::IAnalyticsService>(std::make_shared<SilentAnalytics>())
             .Add<Svc::Instruments::IInstrumentsService>(std::make_shared<SilentInstruments>())
-            .Add<Corvane::Framework::Core::Compliance::IQNDLCoreComplianceService>(
-                std::make_shared<SilentCoreCompliance>())
+            .Add<Corvane::Framework::Core::Compliance::IQNDLCoreComplianceService>(SilentCoreCompliance())
             .Add<Svc::Compliance::IComplianceService>(service);
         ok = Corvane::Framework::Core::Services::Base::ServiceLocator::Instance().LoadServices(batch);
     }
@@ -178,23 +148,14 @@ BENCHMARK(BM_ComplianceGdprApplies);
 
 // The consent backend on 127.0.0.1: every request, read up to the end of its body, is answered
 // with the legal version the player accepted, signed without a secret (as the client checks it
-// when none is set). One connection at a time, kept alive.
+// when none is set). Keep-alive, a thread per connection.
 class LegalServer {
 public:
-    LegalServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof(addr);
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-            ::listen(listen_, 16) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-            throw std::runtime_error("bench server: cannot listen on 127.0.0.1");
-        }
-        port_ = ntohs(addr.sin_port);
+    std::string Origin() const { return server_.Origin(); }
+    long long Answered() const { return server_.Requests(); }
+
+private:
+    static std::string Answer() {
         const std::string version = "1700000000";
         const std::string body =
             nlohmann::json{
@@ -203,78 +164,12 @@ public:
                 {"header", Corvane::Framework::Core::Common::StringExtensions::ToBase64(
                                Corvane::Framework::Core::Crypto::CryptoExtensions::ToMD5(version + "-"))}}
                 .dump();
-        answer_ = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                  std::to_string(body.size()) + "\r\n\r\n" + body;
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~LegalServer() {
-        stopping_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        ::close(listen_);
-        if (const int fd = client_.load(); fd >= 0) {
-            ::shutdown(fd, SHUT_RDWR);
-        }
-        thread_.join();
-    }
-    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int Answered() const { return answered_; }
-
-private:
-    void Serve() {
-        while (!stopping_) {
-            const int fd = ::accept(listen_, nullptr, nullptr);
-            if (fd < 0) {
-                continue;
-            }
-            client_ = fd;
-            std::string buffer;
-            char chunk[4096];
-            for (bool open = true; open && !stopping_;) {
-                std::size_t headEnd;
-                while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-                    const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-                    if (n <= 0) {
-                        open = false;
-                        break;
-                    }
-                    buffer.append(chunk, static_cast<std::size_t>(n));
-                }
-                if (!open) {
-                    break;
-                }
-                std::size_t length = 0;
-                const std::string head = ::Base::ToLowerAscii(buffer.substr(0, headEnd));
-                if (const auto at = head.find("content-length:"); at != std::string::npos) {
-                    length = std::strtoul(head.c_str() + at + 15, nullptr, 10);
-                }
-                while (buffer.size() < headEnd + 4 + length) {
-                    const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-                    if (n <= 0) {
-                        open = false;
-                        break;
-                    }
-                    buffer.append(chunk, static_cast<std::size_t>(n));
-                }
-                if (!open) {
-                    break;
-                }
-                buffer.erase(0, headEnd + 4 + length);
-                ++answered_;
-                open = ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL) ==
-                       static_cast<ssize_t>(answer_.size());
-            }
-            client_ = -1;
-            ::close(fd);
-        }
+        return Bench::HttpAnswer("200 OK", "application/json", body);
     }
 
-    int listen_ = -1;
-    int port_ = 0;
-    std::string answer_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> client_{-1};
-    std::atomic<int> answered_{0};
-    std::thread thread_;
+    const std::string answer_ = Answer();
+    Bench::TinyServer server_{
+        [this](const Bench::HttpRequest&, std::string& answer) { answer.assign(answer_); }};
 };
 
 double ThreadCpuSeconds() {

@@ -8,32 +8,20 @@
 //   stepped back to back, against a loopback server that checks every signature and answers
 //   signed user data, every reply verified; beside the curl tool posting the same bodies in
 //   parallel mode (16 at once) to the same server.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <mutex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/Text.h"
@@ -48,8 +36,6 @@
 #include "framework/core/Context/Context.h"
 #include "framework/core/Json/JsonExtensions.h"
 #include "framework/core/Net/Rest/RestUtils.h"
-
-extern char** environ;
 
 namespace {
 
@@ -199,80 +185,15 @@ BENCHMARK(BM_SanctionsMsgAndSig)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The consent backend on 127.0.0.1: keep-alive HTTP/1.1, a thread per connection. Every POST's
 // body is read as JSON and its signature recomputed with the secret; a good one is answered with
-// signed user data, a bad one with 401. Counts both.
+// signed user data, a bad one with 401. Counts the refusals.
 class SigningServer {
 public:
-    SigningServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof(addr);
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-            ::listen(listen_, 1024) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-            throw std::runtime_error("bench server: cannot listen on 127.0.0.1");
-        }
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { Accept(); });
-    }
-    ~SigningServer() {
-        stopping_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        ::close(listen_);
-        acceptor_.join();
-        std::vector<std::thread> workers;
-        {
-            std::lock_guard lock(mutex_);
-            for (int fd : open_) {
-                ::shutdown(fd, SHUT_RDWR);
-            }
-            workers.swap(workers_);
-        }
-        for (auto& t : workers) {
-            t.join();
-        }
-    }
-    SigningServer(const SigningServer&) = delete;
-    SigningServer& operator=(const SigningServer&) = delete;
-
-    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Origin() const { return server_.Origin(); }
     int Refused() const { return refused_; }
 
 private:
-    void Accept() {
-        while (!stopping_) {
-            int fd = ::accept(listen_, nullptr, nullptr);
-            if (fd < 0) {
-                if (stopping_) {
-                    return;
-                }
-                continue;
-            }
-            int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-            std::lock_guard lock(mutex_);
-            open_.push_back(fd);
-            workers_.emplace_back([this, fd] { Serve(fd); });
-        }
-    }
-
-    static bool SendAll(int fd, const std::string& data) {
-        std::size_t sent = 0;
-        while (sent < data.size()) {
-            ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) {
-                return false;
-            }
-            sent += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
     // The answer to one request body.
-    std::string Answer(const std::string& body) {
+    std::string Answer(std::string_view body) {
         const Json request = Json::parse(body, nullptr, false);
         auto text = [&](const char* key) {
             auto it = request.find(key);
@@ -290,8 +211,7 @@ private:
             ++refused_;
             const std::string error =
                 R"({"status":"error","errorCode":10006,"errorMessage":"bad signature"})";
-            return "HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\nContent-Length: " +
-                   std::to_string(error.size()) + "\r\n\r\n" + error;
+            return Bench::HttpAnswer("401 Unauthorized", "application/json", error);
         }
         const std::int64_t now = 1700000500;
         Json userdata = Json::object();
@@ -307,66 +227,12 @@ private:
             {"header", RawSignature(signedText)},
             {"status", "ok"},
             {"userdata", userdata}}.dump();
-        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-               std::to_string(reply.size()) + "\r\n\r\n" + reply;
+        return Bench::HttpAnswer("200 OK", "application/json", reply);
     }
 
-    void Serve(int fd) {
-        std::string buffer;
-        char chunk[16384];
-        bool open = true;
-        while (open) {
-            std::size_t headEnd;
-            while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-                ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-                if (n <= 0) {
-                    open = false;
-                    break;
-                }
-                buffer.append(chunk, static_cast<std::size_t>(n));
-            }
-            if (!open) {
-                break;
-            }
-            std::string head = Base::ToLowerAscii(buffer.substr(0, headEnd));
-            std::size_t length = 0;
-            if (std::size_t at = head.find("\r\ncontent-length:"); at != std::string::npos) {
-                length = static_cast<std::size_t>(std::strtoull(head.c_str() + at + 17, nullptr, 10));
-            }
-            if (head.find("\r\nexpect: 100-continue") != std::string::npos &&
-                !SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) {
-                break;
-            }
-            while (buffer.size() < headEnd + 4 + length) {
-                ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-                if (n <= 0) {
-                    open = false;
-                    break;
-                }
-                buffer.append(chunk, static_cast<std::size_t>(n));
-            }
-            if (!open) {
-                break;
-            }
-            const std::string body = buffer.substr(headEnd + 4, length);
-            buffer.erase(0, headEnd + 4 + length);
-            if (!SendAll(fd, Answer(body))) {
-                break;
-            }
-        }
-        ::close(fd);
-        std::lock_guard lock(mutex_);
-        open_.erase(std::remove(open_.begin(), open_.end(), fd), open_.end());
-    }
-
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
     std::atomic<int> refused_{0};
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::vector<int> open_;
-    std::vector<std::thread> workers_;
+    Bench::TinyServer server_{
+        [this](const Bench::HttpRequest& request, std::string& answer) { answer = Answer(request.body); }};
 };
 
 // The body the client posts for request i: the record with its signature, as JSON.
@@ -374,55 +240,6 @@ std::string SignedBody(const AcceptConsentRequest& request) {
     AcceptConsentRequest signedRequest = request;
     signedRequest.header = RestUtils::CreateHeaderHash(kSecret, SignedTexts(request));
     return Corvane::Framework::Core::Json::JsonExtensions::Serialize(signedRequest).value_or("");
-}
-
-std::string ConfigQuoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
-// Seconds the curl tool takes to post the bodies, `parallel` at once, or a negative value when
-// it cannot run or a transfer fails.
-double RunCurlPosts(const std::string& url, const std::vector<std::string>& bodies, int parallel,
-                    const std::filesystem::path& config) {
-    {
-        std::ofstream out(config);
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            if (i > 0) {
-                out << "next\n";
-            }
-            out << "url = " << ConfigQuoted(url) << "\ndata-binary = " << ConfigQuoted(bodies[i])
-                << "\noutput = \"/dev/null\"\nfail\n";
-        }
-    }
-    const std::string configArg = config.string();
-    const std::string parallelArg = std::to_string(parallel);
-    std::vector<const char*> argv = {
-        "curl",     "--silent",        "--parallel", "--parallel-max", parallelArg.c_str(),
-        "--config", configArg.c_str(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawnp(&pid, "curl", &quiet, nullptr, const_cast<char* const*>(argv.data()), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_ConsentSignedPosts16InFlight(benchmark::State& state) {
@@ -443,56 +260,34 @@ void BM_ConsentSignedPosts16InFlight(benchmark::State& state) {
     }
     const auto config = std::filesystem::temp_directory_path() /
                         ("tessara-bench-consent-" + std::to_string(::getpid()) + ".cfg");
-
-    double clientSeconds = 0;
-    double curlSeconds = 0;
-    long long frames = 0;
-    int failures = 0;
+    Bench::WriteCurlPostConfig(config, server.Origin() + "/v2/consent/accept", bodies, true);
     {
         Engine::Player player;
-        for (auto _ : state) {
-            auto backend = std::make_shared<Engine::WebCurlBackend>();
-            Engine::WebBackend::Install(backend);
-            CorvaneComplianceAdapter adapter;
-            player.Step(1.0f / 60.0f);  // the scene hub exists before the baseline
-            const Bench::ClientRun run = Bench::KeepInFlight(
-                kRequests, kInFlight,
-                [&](int i, auto done) {
-                    adapter.AcceptConsent(
-                        requests[static_cast<std::size_t>(i)],
-                        [done](const auto&, const std::string&) { done(true); },
-                        [done](const auto&, const std::string&) { done(false); });
-                },
-                [&] { player.Step(1.0f / 60.0f); });
-            Engine::WebBackend::Install(nullptr);
-            const double tool =
-                RunCurlPosts(server.Origin() + "/v2/consent/accept", bodies, kInFlight, config);
-            if (tool < 0) {
-                state.SkipWithError("the curl tool did not run");
-                break;
-            }
-            failures += kRequests - run.ok;
-            clientSeconds += run.seconds;
-            curlSeconds += tool;
-            frames += run.steps;
-            state.SetIterationTime(run.seconds);
-        }
+        Bench::CompareWithCurlTool(
+            state, kRequests,
+            {"consent: signed POSTs, 16 in flight", "client_req_per_s", "frames_per_req",
+             Bench::Target::AtLeast(0.5)},
+            [&] {
+                auto backend = std::make_shared<Engine::WebCurlBackend>();
+                Engine::WebBackend::Install(backend);
+                CorvaneComplianceAdapter adapter;
+                player.Step(1.0f / 60.0f);  // the scene hub exists before the baseline
+                const Bench::ClientRun run = Bench::KeepInFlight(
+                    kRequests, kInFlight,
+                    [&](int i, auto done) {
+                        adapter.AcceptConsent(
+                            requests[static_cast<std::size_t>(i)],
+                            [done](const auto&, const std::string&) { done(true); },
+                            [done](const auto&, const std::string&) { done(false); });
+                    },
+                    [&] { player.Step(1.0f / 60.0f); });
+                Engine::WebBackend::Install(nullptr);
+                return run;
+            },
+            [&] { return Bench::RunCurlConfig(config, kInFlight); });
     }
     std::filesystem::remove(config);
-    if (state.iterations() == 0 || clientSeconds <= 0 || curlSeconds <= 0) {
-        return;
-    }
-    const double n = static_cast<double>(state.iterations()) * kRequests;
-    const double clientRps = n / clientSeconds;
-    const double curlRps = n / curlSeconds;
-    state.counters["client_req_per_s"] = clientRps;
-    state.counters["curl_tool_req_per_s"] = curlRps;
-    state.counters["ratio"] = clientRps / curlRps;
-    state.counters["frames_per_req"] = static_cast<double>(frames) / n;
-    state.counters["failed"] = failures;
     state.counters["refused_by_server"] = server.Refused();
-    Bench::Report({"consent: signed POSTs, 16 in flight", clientRps, "req/s", Bench::Target::Any(),
-                   "curl tool", clientRps / curlRps, Bench::Target::AtLeast(0.5)});
 }
 BENCHMARK(BM_ConsentSignedPosts16InFlight)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -20,7 +20,6 @@
 #include "framework/ads/AdsContext.h"
 #include "framework/ads/AdsSettings.h"
 #include "framework/core/Context/Context.h"
-#include "framework/core/Services/Base/AbstractService.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
 #include "framework/core/Services/Base/ServiceDependency.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
@@ -29,6 +28,8 @@
 #include "framework/mediation/MediationAdService.h"
 #include "framework/mediation/Sdk/SimulatedMediationSdk.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/framework/ads/FakeComplianceService.h"
+#include "tests/framework/ads/ProductionContext.h"
 #include "tests/support/SilentAnalyticsService.h"
 
 namespace {
@@ -57,32 +58,6 @@ std::vector<AdUnitInfo> GameTable() {
     };
 }
 
-class QuietComplianceService final : public Corvane::Framework::Core::Services::Base::AbstractService,
-                                     public Compliance::IComplianceService {
-public:
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddOnBootChecksCompleted(const ComplianceEventHandler&) override {}
-    void RemoveOnBootChecksCompleted(const ComplianceEventHandler&) override {}
-    void AddOnCCPAConsentChanged(const ComplianceEventHandler&) override {}
-    void RemoveOnCCPAConsentChanged(const ComplianceEventHandler&) override {}
-    void AddOnGDPRConsentChanged(const ComplianceEventHandler&) override {}
-    void RemoveOnGDPRConsentChanged(const ComplianceEventHandler&) override {}
-    void ShowPrivacyPolicySettings() override {}
-    void OverrideRollbackTimeScaleValue(float) override {}
-    Compliance::ConsentStatus GetCCPAConsentStatus() override {
-        return Compliance::ConsentStatus::NoResponse;
-    }
-    Compliance::ConsentStatus GetGDPRConsentStatus() override { return Compliance::ConsentStatus::Accept; }
-    bool IsGDPRApplies() override { return false; }
-    bool IsCCPADenied() override { return false; }
-    bool IsAnyComplianceApplies() override { return false; }
-    Compliance::ConsentStatus GetCurrentComplianceConsentStatus() override {
-        return Compliance::ConsentStatus::Accept;
-    }
-};
-
 // Counts the events it is asked to track and drops them.
 class DroppingAnalytics final : public TestSupport::SilentAnalyticsService {
 public:
@@ -91,30 +66,6 @@ public:
     }
     std::int64_t tracked = 0;
 };
-
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
-        parts.push_back(text.substr(start, comma - start));
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
-void FillProductionContext() {
-    Ads::AdsContext::Builder::Create(Corvane::Framework::Core::Context::Context::GetInstance())
-        .SetAdmob("ca-app-pub-0000000000000000~0000000000")
-        .SetAppLovin(std::string(85, 'K') + "-")
-        .SetFyber("123456")
-        .SetSmaato("1234567890")
-        .SetInMobi("0123456789abcdef0123456789abcdef")
-        .SetIronSource("0a1b2c3d")
-        .SetVungle("0123456789abcdef01234567")
-        .SetEngineAds("1234567")
-        .SetFacebook(SplitAtCommas("1000000000000001_2000000000000001,1000000000000001_2000000000000002,"
-                                   "1000000000000001_2000000000000003"));
-}
 
 // What the service stands on: the compliance and persistence services in the locator (the Facebook
 // network's CCPA listener boots over them), the production ads context.
@@ -128,7 +79,7 @@ struct Ground {
                     std::vector<std::shared_ptr<
                         Corvane::Framework::Services::Persistence::Adapters::IDataStoreAdapter>>{}));
         loaded = ServiceLocator::Instance().LoadServices(batch);
-        FillProductionContext();
+        AdsTest::FillProductionContext(Corvane::Framework::Core::Context::Context::GetInstance());
     }
 
     // A service over its own manual SDK, its dependencies filled as the locator fills them (the
@@ -148,7 +99,12 @@ struct Ground {
         return service;
     }
 
-    std::shared_ptr<QuietComplianceService> compliance = std::make_shared<QuietComplianceService>();
+    // a compliance service with consent given and no CCPA answer
+    std::shared_ptr<AdsTest::FakeComplianceService> compliance = [] {
+        auto service = std::make_shared<AdsTest::FakeComplianceService>();
+        service->gdpr = Compliance::ConsentStatus::Accept;
+        return service;
+    }();
     std::shared_ptr<DroppingAnalytics> analytics = std::make_shared<DroppingAnalytics>();
     bool loaded = false;
 };

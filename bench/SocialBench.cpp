@@ -9,7 +9,6 @@
 
 #include "bench/BenchSummary.h"
 #include "bench/BenchSupport.h"
-#include "framework/core/Services/Base/AbstractService.h"
 #include "framework/core/Services/Base/ServiceBatch.h"
 #include "framework/core/Services/Base/ServiceLocator.h"
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceService.h"
@@ -17,47 +16,25 @@
 #include "framework/social/Facebook/FacebookService.h"
 #include "framework/social/Facebook/Sdk/FakeSocialSdk.h"
 #include "framework/social/Facebook/Sdk/SocialSdk.h"
+#include "tests/framework/compliance/FakeTrackingCompliance.h"
 
 namespace SocialBenchTypes {
 
 namespace CoreCompliance = Corvane::Framework::Core::Compliance;
 namespace Facebook = Corvane::Framework::Services::SocialNetwork::Facebook;
 namespace Sdk = Corvane::Framework::Services::SocialNetwork::Facebook::Sdk;
-using Corvane::Framework::Core::Services::Base::AbstractService;
 using Corvane::Framework::Core::Services::Base::ServiceBatch;
 using Corvane::Framework::Core::Services::Base::ServiceLocator;
 using Facebook::ApiPlugins::Score::ScoredFBUser;
 using Facebook::ApiPlugins::Score::ScoreImplementation;
 
 // The app-tracking answer the social service reads when it is made: authorised.
-class BenchCoreCompliance final : public AbstractService, public CoreCompliance::IQNDLCoreComplianceService {
-public:
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void RemoveOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    std::shared_ptr<CoreCompliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
-    PersonalDataAccessService() override {
-        return nullptr;
-    }
-    bool Initialized() override { return true; }
-    bool IsAnalyticsMMPSDKLoadAuthorized() override { return true; }
-    bool IsIDFAAccessAuthorized() override { return true; }
-    bool IsAppleAppTrackingTransparencyOnBoardingDisplayedOnAppStartBefore() override { return false; }
-    bool IsAppleAppTrackingSupportedOnCurrentDevice() override { return false; }
-    void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController) override {}
-    void RequestUserConsentForAppleAppTrackingTransparency(OnboardingViewController) override {}
-    void OpenAppleAppTrackingTransparencyPreferencesInSettings() override {}
-    bool IsAppleAppTrackingTransparencyConsentAuthorized() override { return true; }
-    bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() override { return false; }
-    Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus
-    AppleAppTrackingTransparencyUserConsentStatus() override {
-        return Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus::Authorized;
-    }
-};
+std::shared_ptr<ComplianceTest::FakeTrackingCompliance> BenchCoreCompliance() {
+    auto core = std::make_shared<ComplianceTest::FakeTrackingCompliance>();
+    core->status = ComplianceTest::FakeTrackingCompliance::Status::Authorized;
+    core->trackingSupported = false;
+    return core;
+}
 
 // A social service whose friend list and profile are given, as after a login that loaded them.
 class LoadedFacebookService final : public Facebook::FacebookService {
@@ -87,8 +64,7 @@ struct SocialBenchSetup {
         sdk->initialized = true;
         sdk->loggedIn = true;
         (void)ServiceLocator::Instance().LoadServices(
-            ServiceBatch().Add<CoreCompliance::IQNDLCoreComplianceService>(
-                std::make_shared<BenchCoreCompliance>()));
+            ServiceBatch().Add<CoreCompliance::IQNDLCoreComplianceService>(BenchCoreCompliance()));
         auto friends = std::make_shared<Facebook::FBUserList>();
         for (int i = 0; i < kFriends; ++i) {
             friends->push_back(

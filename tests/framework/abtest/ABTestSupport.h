@@ -35,8 +35,8 @@
 #include "framework/interfaces/Services/User/IUserService.h"
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/framework/abtest/ProviderAdapter.h"
 #include "tests/framework/compliance/FakeTrackingCompliance.h"
-#include "tests/support/SilentAnalyticsAdapter.h"
 
 namespace ABTestTests {
 
@@ -91,20 +91,14 @@ struct Tracked {
 };
 
 // An analytics back end that records events and the payload additions in force.
-class RecordingAnalyticsAdapter final : public TestSupport::SilentAnalyticsAdapter {
+class RecordingAnalyticsAdapter final : public ProviderAdapter {
 public:
-    ::Base::OrderedMap<std::string, ConfigProvider> providers;
     std::vector<Tracked> events;
 
     void TrackEvent(const std::string& eventName, const Analytics::AnalyticsTextMap* eventData) override {
         Tracked tracked{eventName, eventData ? *eventData : Analytics::AnalyticsTextMap(), Additions()};
         events.push_back(std::move(tracked));
     }
-    void AddConfigFromContext(const std::string& key, ConfigProvider provider) override {
-        providers.insert_or_assign(key, std::move(provider));
-    }
-    void RemoveConfigFromContext(const std::string& key) override { providers.erase(key); }
-    bool IsReady() override { return true; }
     std::string GetImplementationId() override { return "recording"; }
 
     // The additions as one record would carry them now.

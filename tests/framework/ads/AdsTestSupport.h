@@ -37,6 +37,8 @@
 #include "framework/persistence/Adapters/PlayerPrefsAdapter.h"
 #include "framework/persistence/IPersistencyService.h"
 #include "framework/persistence/PersistencyService.h"
+#include "tests/framework/ads/FakeComplianceService.h"
+#include "tests/framework/ads/ProductionContext.h"
 #include "tests/framework/compliance/FakeTrackingCompliance.h"
 #include "tests/support/TestSupport.h"
 
@@ -216,63 +218,6 @@ private:
     Object next_ = 1;
 };
 
-// Handlers with the add/remove-by-identity rules of the service interfaces.
-template <class H>
-class Handlers {
-public:
-    void Add(const H& h) { list_.push_back(h); }
-    void Remove(const H& h) {
-        auto it = std::find(list_.begin(), list_.end(), h);
-        if (it != list_.end()) {
-            list_.erase(it);
-        }
-    }
-    template <class... A>
-    void Raise(A&&... args) const {
-        auto snapshot = list_;
-        for (const H& h : snapshot) {
-            h(args...);
-        }
-    }
-    std::size_t Count() const { return list_.size(); }
-
-private:
-    std::vector<H> list_;
-};
-
-class FakeComplianceService final : public Corvane::Framework::Core::Services::Base::AbstractService,
-                                    public Compliance::IComplianceService {
-public:
-    Compliance::ConsentStatus ccpa = Compliance::ConsentStatus::NoResponse;
-    Compliance::ConsentStatus gdpr = Compliance::ConsentStatus::NoResponse;
-    Handlers<ComplianceEventHandler> ccpaChanged;
-    Handlers<ComplianceEventHandler> gdprChanged;
-
-    // Stores a new CCPA status and raises the change.
-    void ChangeCCPA(Compliance::ConsentStatus status) {
-        ccpa = status;
-        ccpaChanged.Raise(*this, Compliance::ComplianceEventArgs(status, "4.0.0"));
-    }
-
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddOnBootChecksCompleted(const ComplianceEventHandler&) override {}
-    void RemoveOnBootChecksCompleted(const ComplianceEventHandler&) override {}
-    void AddOnCCPAConsentChanged(const ComplianceEventHandler& h) override { ccpaChanged.Add(h); }
-    void RemoveOnCCPAConsentChanged(const ComplianceEventHandler& h) override { ccpaChanged.Remove(h); }
-    void AddOnGDPRConsentChanged(const ComplianceEventHandler& h) override { gdprChanged.Add(h); }
-    void RemoveOnGDPRConsentChanged(const ComplianceEventHandler& h) override { gdprChanged.Remove(h); }
-    void ShowPrivacyPolicySettings() override {}
-    void OverrideRollbackTimeScaleValue(float) override {}
-    Compliance::ConsentStatus GetCCPAConsentStatus() override { return ccpa; }
-    Compliance::ConsentStatus GetGDPRConsentStatus() override { return gdpr; }
-    bool IsGDPRApplies() override { return false; }
-    bool IsCCPADenied() override { return ccpa == Compliance::ConsentStatus::Deny; }
-    bool IsAnyComplianceApplies() override { return false; }
-    Compliance::ConsentStatus GetCurrentComplianceConsentStatus() override { return gdpr; }
-};
-
 using FakeCoreComplianceService = ComplianceTest::FakeTrackingCompliance;
 
 // One launch of what the privacy listeners stand on: the compliance services (fakes) and the
@@ -359,49 +304,6 @@ inline void SetTestUnitIds() {
                                    "d0000000000000000000000000000002");
     Ads::AdsSettings::TestAdUnitId(AdDeviceType::Tablet, AdType::RewardedVideo,
                                    "d0000000000000000000000000000003");
-}
-
-// Dummy production credentials, of the forms the game's settings have.
-struct ProductionIds {
-    std::string admob = "ca-app-pub-0000000000000000~0000000000";
-    std::string applovin = std::string(85, 'K') + "-";
-    std::string fyber = "123456";
-    std::string smaato = "1234567890";
-    std::string inmobi = "0123456789abcdef0123456789abcdef";
-    std::string ironsource = "0a1b2c3d";
-    std::string vungle = "0123456789abcdef01234567";
-    std::string engineAds = "1234567";
-    std::string facebook =
-        "1000000000000001_2000000000000001,1000000000000001_2000000000000002,"
-        "1000000000000001_2000000000000003";
-};
-
-inline std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) {
-            return parts;
-        }
-        start = comma + 1;
-    }
-}
-
-// The ads context as the game's start-up writes it: nine keys, in the game's order.
-inline void FillProductionContext(Corvane::Framework::Core::Context::Context& context,
-                                  const ProductionIds& ids = {}) {
-    Ads::AdsContext::Builder::Create(context)
-        .SetAdmob(ids.admob)
-        .SetAppLovin(ids.applovin)
-        .SetFyber(ids.fyber)
-        .SetSmaato(ids.smaato)
-        .SetInMobi(ids.inmobi)
-        .SetIronSource(ids.ironsource)
-        .SetVungle(ids.vungle)
-        .SetEngineAds(ids.engineAds)
-        .SetFacebook(SplitAtCommas(ids.facebook));
 }
 
 }  // namespace AdsTest

@@ -9,7 +9,7 @@
 #include "framework/compliance/Core/Compliance/QNDLAbstractAppleTrackingOnboardingViewController.h"
 #include "framework/compliance/Core/Compliance/QNDLMockAppleTrackingOnboardingViewController.h"
 #include "tests/framework/compliance/ComplianceFixture.h"
-#include "tests/framework/compliance/FakeCoreComplianceService.h"
+#include "tests/framework/compliance/FakeTrackingCompliance.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ private:
 
 class OnboardingScreensTest : public ComplianceFixture {
 protected:
-    FakeCoreComplianceService core;
+    FakeTrackingCompliance core;
 };
 
 TEST_F(OnboardingScreensTest, AbstractScreenSendsShowBeforeItsDrawingThenAllowOrClose) {

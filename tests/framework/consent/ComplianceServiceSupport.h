@@ -45,6 +45,7 @@
 #include "framework/core/Services/Base/ServiceLocator.h"
 #include "framework/interfaces/Core/Compliance/IQNDLCoreComplianceService.h"
 #include "framework/interfaces/Services/Analytics/IAnalyticsService.h"
+#include "tests/framework/compliance/FakeTrackingCompliance.h"
 #include "tests/framework/consent/DialogTestSupport.h"
 #include "tests/support/SilentAnalyticsService.h"
 
@@ -235,35 +236,10 @@ private:
     Pda::DataAccessLinks links_;
 };
 
-class FakeCoreCompliance final : public AbstractService, public CoreCompliance::IQNDLCoreComplianceService {
+// The core compliance service of a device without app-tracking support.
+class FakeCoreCompliance final : public FakeTrackingCompliance {
 public:
-    bool idfaAuthorized = true;
-    std::shared_ptr<FakeDataAccess> access;
-
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void RemoveOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    std::shared_ptr<Pda::IQNDLPersonalDataAccessService> PersonalDataAccessService() override {
-        return access;
-    }
-    bool Initialized() override { return true; }
-    bool IsAnalyticsMMPSDKLoadAuthorized() override { return true; }
-    bool IsIDFAAccessAuthorized() override { return idfaAuthorized; }
-    bool IsAppleAppTrackingTransparencyOnBoardingDisplayedOnAppStartBefore() override { return false; }
-    bool IsAppleAppTrackingSupportedOnCurrentDevice() override { return false; }
-    void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController) override {}
-    void RequestUserConsentForAppleAppTrackingTransparency(OnboardingViewController) override {}
-    void OpenAppleAppTrackingTransparencyPreferencesInSettings() override {}
-    bool IsAppleAppTrackingTransparencyConsentAuthorized() override { return false; }
-    bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() override { return false; }
-    Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus
-    AppleAppTrackingTransparencyUserConsentStatus() override {
-        return Corvane::Framework::AppTrackingTransparency::AppTrackingAuthorizationStatus::NotDetermined;
-    }
+    FakeCoreCompliance() { trackingSupported = false; }
 };
 
 // The consent backend, scripted: every call is noted as "path {request JSON}" and answered when the
@@ -405,7 +381,7 @@ protected:
         Engine::Application::SetUrlOpener(opener);
         sdk = std::make_shared<Analytics::AttributionSdk::DesktopAttributionSdk>();
         Analytics::AttributionSdk::Current(sdk);
-        core->access = access;
+        core->personalDataAccess = access;
         adapter = std::make_shared<ScriptedAdapter>();
         service = std::make_shared<ComplianceService>([this] { ++deletions; }, adapter);
         service->SetQuitApplication([this] { ++quits; });

@@ -32,6 +32,7 @@
 #include "framework/social/Facebook/FacebookService.h"
 #include "framework/social/Facebook/Sdk/FakeSocialSdk.h"
 #include "framework/social/Facebook/Sdk/SocialSdk.h"
+#include "tests/framework/compliance/FakeTrackingCompliance.h"
 #include "tests/support/TestSupport.h"
 
 namespace SocialTest {
@@ -97,40 +98,7 @@ public:
 };
 
 // Answers the app-tracking queries from one status, as the core compliance service does.
-class FakeCoreCompliance final : public AbstractService, public CoreCompliance::IQNDLCoreComplianceService {
-public:
-    Att::AppTrackingAuthorizationStatus status = Att::AppTrackingAuthorizationStatus::NotDetermined;
-
-    void Awake() override {}
-    void Start() override {}
-    void Destroy() override {}
-    void AddOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void RemoveOnServiceInitialized(const ServiceInitializedHandler&) override {}
-    void AddOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    void RemoveOnAppleAppTrackingTransparencyConsentChanged(const ConsentChangedHandler&) override {}
-    std::shared_ptr<CoreCompliance::Services::PersonalDataAccess::IQNDLPersonalDataAccessService>
-    PersonalDataAccessService() override {
-        return nullptr;
-    }
-    bool Initialized() override { return true; }
-    bool IsAnalyticsMMPSDKLoadAuthorized() override { return true; }
-    bool IsIDFAAccessAuthorized() override { return true; }
-    bool IsAppleAppTrackingTransparencyOnBoardingDisplayedOnAppStartBefore() override { return false; }
-    bool IsAppleAppTrackingSupportedOnCurrentDevice() override { return true; }
-    void ShowAppleAppTrackingTransparencyPopup(OnboardingViewController) override {}
-    void RequestUserConsentForAppleAppTrackingTransparency(OnboardingViewController) override {}
-    void OpenAppleAppTrackingTransparencyPreferencesInSettings() override {}
-    bool IsAppleAppTrackingTransparencyConsentAuthorized() override {
-        return status == Att::AppTrackingAuthorizationStatus::Authorized;
-    }
-    bool IsAppleAppTrackingTransparencyConsentDeniedOrRestricted() override {
-        return status == Att::AppTrackingAuthorizationStatus::Denied ||
-               status == Att::AppTrackingAuthorizationStatus::Restricted;
-    }
-    Att::AppTrackingAuthorizationStatus AppleAppTrackingTransparencyUserConsentStatus() override {
-        return status;
-    }
-};
+using FakeCoreCompliance = ComplianceTest::FakeTrackingCompliance;
 
 // The CCPA side of the compliance service: a status, and its change event.
 class FakeCompliance final : public AbstractService, public Compliance::IComplianceService {
