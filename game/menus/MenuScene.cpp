@@ -29,6 +29,7 @@
 #include "game/menus/PauseMenu.h"
 #include "game/menus/PixelDragThresholdFix.h"
 #include "game/menus/PopupLayouts.h"
+#include "game/menus/SetCanvasBounds.h"
 #include "game/menus/SettingsMenu.h"
 #include "game/menus/SwitchGlyph.h"
 #include "game/menus/TutorialOverlay.h"
@@ -455,18 +456,23 @@ MenuScene::Objects MenuScene::Build(Engine::Camera* camera) {
     scaler->uiScaleMode(Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler->referenceResolution({kReferenceWidth, kReferenceHeight});
     scaler->matchWidthOrHeight(0.5f);
+    // The screens stand in a panel fitted to the screen's safe area; the canvas bounds also give the
+    // game's camera entity its orthographic settings, widening the view on screens narrower than
+    // the reference.
+    GameObject* safeArea = Stretched(root, "SafeArea");
+    root->AddComponent<SetCanvasBounds>()->panel = Engine::RectTransform::Require(*safeArea);
     // The transition elements take their off-canvas points from the canvas as it is laid out now.
     Engine::Canvas::ForceUpdateCanvases();
     objects.root = root;
 
     const Shapes shapes;
-    BuildLaunchMenu(root, shapes);
-    BuildMainMenu(root, shapes);
-    BuildInGameMenu(root, shapes);
-    BuildPauseMenu(root, shapes);
-    BuildSettingsMenu(root, shapes);
-    BuildCreditsMenu(root, shapes);
-    BuildPopupLayouts(*root);
+    BuildLaunchMenu(safeArea, shapes);
+    BuildMainMenu(safeArea, shapes);
+    BuildInGameMenu(safeArea, shapes);
+    BuildPauseMenu(safeArea, shapes);
+    BuildSettingsMenu(safeArea, shapes);
+    BuildCreditsMenu(safeArea, shapes);
+    BuildPopupLayouts(*safeArea);
 
     objects.manager = root->AddComponent<MenuManager>();
     for (Menu* menu : objects.manager->GetAll()) {

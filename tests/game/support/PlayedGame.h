@@ -73,7 +73,8 @@ public:
     // The menus have done their transitions: only the in-game screen is up (a touch elsewhere on
     // the screen reaches the game).
     bool OnlyTheInGameScreen() {
-        Engine::GameObject* root = harness.FindObject("Menus");
+        // The screens stand in the canvas's safe-area panel.
+        Engine::GameObject* root = harness.FindObject("SafeArea");
         if (root == nullptr) {
             return true;
         }
